@@ -197,7 +197,7 @@ FileUtils::Bytes FileUtils::readFileData(const std::string& name, bool isText) c
     return bytes;
 }
 
-FileUtils::Bytes FileUtils::getDataFromFile(const std::string& name) const { return readFileData(name, false); }
+Data FileUtils::getDataFromFile(const std::string& name) const { return Data(readFileData(name, false)); }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     Bytes bytes = readFileData(name, true);
@@ -205,18 +205,18 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size() - 1);
 }
 
-FileUtils::Bytes FileUtils::getRawDataFromFile(const std::string& name) const {
+Data FileUtils::getRawDataFromFile(const std::string& name) const {
     std::string full = fullPathForFilename(name);
     Bytes bytes;
     if (full.empty()) {
         log("FileUtils: file not found: \"%s\"", name.c_str());
-        return bytes;
+        return Data();
     }
     if (!readWhole(full, bytes, 0)) {
         log("FileUtils: cannot read \"%s\"", full.c_str());
-        return Bytes();
+        return Data();
     }
-    return bytes;
+    return Data(std::move(bytes));
 }
 
 void FileUtils::setReadFilter(ReadFilter filter) {
@@ -229,19 +229,27 @@ std::string FileUtils::writeTarget(const std::string& path) const {
     return getWritablePath() + path;
 }
 
+bool FileUtils::writeDataToFile(const Data& data, const std::string& path) const {
+    return writeBytes(data.getBytes(), data.getSize(), path);
+}
+
 bool FileUtils::writeDataToFile(const Bytes& data, const std::string& path) const {
+    return writeBytes(data.data(), data.size(), path);
+}
+
+bool FileUtils::writeBytes(const unsigned char* data, std::size_t size, const std::string& path) const {
     std::string target = writeTarget(path);
     if (target.empty()) return false;
     FilePtr f(std::fopen(target.c_str(), "wb"));
     bool ok = f != nullptr;
-    if (ok && !data.empty()) ok = std::fwrite(data.data(), 1, data.size(), f.get()) == data.size();
+    if (ok && size) ok = std::fwrite(data, 1, size, f.get()) == size;
     if (f && std::fclose(f.release()) != 0) ok = false;
     if (!ok) log("FileUtils: cannot write \"%s\"", target.c_str());
     return ok;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
-    return writeDataToFile(Bytes(text.begin(), text.end()), path);
+    return writeBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size(), path);
 }
 
 bool FileUtils::removeFile(const std::string& path) const {

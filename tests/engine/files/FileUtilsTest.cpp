@@ -11,6 +11,7 @@ using enginetest::TempDir;
 namespace {
 
 std::string str(const FileUtils::Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string str(const engine::Data& d) { return d.toString(); }
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -115,7 +116,7 @@ TEST_F(FileUtilsTest, ReadFilterSeesWholeFileReadsOnlyAndNeverTheTextNul) {
     EXPECT_TRUE(fu_->isFileExist("scene.csb"));
     EXPECT_EQ(fu_->getFileSize("scene.csb"), 5);
     EXPECT_EQ(str(fu_->getRawDataFromFile("scene.csb")), content);
-    EXPECT_TRUE(fu_->getDataFromFile("empty.txt").empty());
+    EXPECT_TRUE(fu_->getDataFromFile("empty.txt").isNull());
     EXPECT_EQ(fu_->getStringFromFile("empty.txt"), "");
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(root_.read("csb/scene.csb"), content);  // the stored file is unchanged
@@ -128,9 +129,9 @@ TEST_F(FileUtilsTest, MissingFileGivesEmptyResultAndALogLine) {
     engine::Log::instance().clear();
     const std::string names[] = {"nowhere.png", "", "/definitely/not/here.txt"};
     for (const auto& n : names) {
-        EXPECT_TRUE(fu_->getDataFromFile(n).empty()) << n;
+        EXPECT_TRUE(fu_->getDataFromFile(n).isNull()) << n;
         EXPECT_EQ(fu_->getStringFromFile(n), "") << n;
-        EXPECT_TRUE(fu_->getRawDataFromFile(n).empty()) << n;
+        EXPECT_TRUE(fu_->getRawDataFromFile(n).isNull()) << n;
     }
     EXPECT_TRUE(engine::Log::instance().contains("nowhere.png"));
 }
@@ -145,7 +146,7 @@ TEST_F(FileUtilsTest, WritablePathAndWriteHelpers) {
     EXPECT_EQ(writable_.read("w/note.txt"), "hello");
     EXPECT_TRUE(fu_->writeDataToFile(FileUtils::Bytes{0, 1, 2}, w + "bin.dat"));
     EXPECT_EQ(str(fu_->getDataFromFile(w + "bin.dat")), std::string("\0\1\2", 3));
-    EXPECT_TRUE(fu_->writeDataToFile({}, w + "empty.dat"));
+    EXPECT_TRUE(fu_->writeDataToFile(engine::Data(), w + "empty.dat"));
     EXPECT_EQ(fu_->getFileSize(w + "empty.dat"), 0);
 
     EXPECT_TRUE(fu_->createDirectory(w + "a/b/c"));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Data.h"
+
 namespace engine {
 
 // The file layer. Relative names are looked up in the search paths, then in the package root
@@ -54,16 +56,17 @@ public:
     // Whole-file reads through the read filter. Empty result (and a log line) when the name is
     // empty, the file is missing or nothing could be read. The text read keeps every byte of
     // the file, embedded NULs included.
-    Bytes getDataFromFile(const std::string& name) const;
+    Data getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     // Exactly the stored bytes, never filtered (for readers that must see the file as stored).
-    Bytes getRawDataFromFile(const std::string& name) const;
+    Data getRawDataFromFile(const std::string& name) const;
 
     // An empty filter switches filtering off.
     void setReadFilter(ReadFilter filter);
 
     // Writing helpers. A relative path is taken below the writable path (the package is
     // read-only). Each returns true on success; a failure is logged.
+    bool writeDataToFile(const Data& data, const std::string& path) const;
     bool writeDataToFile(const Bytes& data, const std::string& path) const;
     bool writeStringToFile(const std::string& text, const std::string& path) const;
     bool removeFile(const std::string& path) const;
@@ -77,6 +80,7 @@ private:
     // The one whole-file read: resolves `name`, reads, filters, and for text appends a NUL.
     Bytes readFileData(const std::string& name, bool isText) const;
     bool readWhole(const std::string& fullPath, Bytes& out, std::size_t extra) const;
+    bool writeBytes(const unsigned char* data, std::size_t size, const std::string& path) const;
     std::string writeTarget(const std::string& path) const;
     std::vector<std::string> lookupDirsLocked() const;
     std::string findLocked(const std::string& name, bool wantDirectory) const;
