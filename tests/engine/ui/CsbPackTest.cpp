@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& p, const std::string& s) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult run(const std::string& args) {
+    std::string cmd = std::string(CSBPACK_PATH) + " " + args + " 2>&1";
+    RunResult r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class CsbPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(::testing::TempDir()) / "csbpackXXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string pack(const std::string& rels) {
+        return "--byte 0x5A --src-root " + (dir_ / "src").string() + " --out-root " + (dir_ / "out").string() + " " + rels;
+    }
+    fs::path dir_;
+};
+
+TEST_F(CsbPack, ScramblesEverythingButSoundsAndDatabases) {
+    const std::string doc = "{\"root\": {\"kind\": \"Node\", \"name\": \"n\"}}\n";
+    const std::string bin("\x00\xff\x5a\x01", 4);
+    writeFile(dir_ / "src/csb/a/b.csb", doc);
+    writeFile(dir_ / "src/pic/x.png", bin);
+    writeFile(dir_ / "src/sound/se/tap.mp3", bin);
+    writeFile(dir_ / "src/data/seed.db", bin);
+    auto r = run(pack("csb/a/b.csb pic/x.png sound/se/tap.mp3 data/seed.db"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string packed = readFile(dir_ / "out/csb/a/b.csb");
+    ASSERT_EQ(packed.size(), doc.size());
+    for (size_t i = 0; i < doc.size(); ++i) EXPECT_EQ(static_cast<char>(packed[i] ^ 0x5A), doc[i]);
+    EXPECT_EQ(readFile(dir_ / "out/pic/x.png"), std::string("\x5a\xa5\x00\x5b", 4));
+    EXPECT_EQ(readFile(dir_ / "out/sound/se/tap.mp3"), bin);
+    EXPECT_EQ(readFile(dir_ / "out/data/seed.db"), bin);
+}
+
+TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
+    writeFile(dir_ / "src/csb/ok.csb", "{\"root\": {\"kind\": \"Node\"}}");
+    ASSERT_EQ(run(pack("csb/ok.csb")).status, 0);
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"name\": \"x\",,\n  }\n}\n", "ok.csb:4: error: syntax error"},
+        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"visible\": 1\n  }\n}\n", "ok.csb:4: error: \"visible\" must be true or false"},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir_ / "src/csb/ok.csb", c.text);
+        auto r = run(pack("csb/ok.csb"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "out/csb/ok.csb"));  // the stale good copy is gone too
+    }
+}
+
+TEST_F(CsbPack, RejectsBadArgumentsAndPathsOutsideTheSource) {
+    writeFile(dir_ / "src/a.png", "x");
+    writeFile(dir_ / "outside.png", "x");
+    EXPECT_EQ(run(pack("../outside.png")).status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "outside.png.part"));
+    EXPECT_EQ(run(pack("missing.png")).status, 1);
+    EXPECT_EQ(run("--byte 300 --src-root a --out-root b c").status, 2);
+    EXPECT_EQ(run("--src-root a --out-root b c").status, 2);
+    writeFile(dir_ / "bad.csb", "{");
+    auto r = run("--check " + (dir_ / "bad.csb").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("bad.csb:1:"), std::string::npos) << r.output;
+}
+
+}  // namespace
