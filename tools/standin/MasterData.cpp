@@ -1,0 +1,115 @@
+#include "MasterData.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <minizip/zip.h>
+#include <picojson.h>
+
+namespace standin {
+
+const char* const MasterData::kGroups[] = {"version", "install_app", "parameter", "word", "story", "banner",
+                                           nullptr};
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+}  // namespace
+
+std::string substituteDates(const std::string& text, std::time_t today) {
+    static const std::regex token(R"(\{\{date:([+-]?\d+)\}\})");
+    std::string out;
+    auto begin = std::sregex_iterator(text.begin(), text.end(), token);
+    std::size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        out.append(text, last, static_cast<std::size_t>(m.position(0)) - last);
+        std::tm tm{};
+        localtime_r(&today, &tm);
+        tm.tm_mday += std::atoi(m[1].str().c_str());
+        tm.tm_hour = 12;  // noon keeps daylight-saving shifts off the date
+        tm.tm_isdst = -1;
+        std::time_t shifted = std::mktime(&tm);
+        std::tm day{};
+        localtime_r(&shifted, &day);
+        char buf[16];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d", &day);
+        out += buf;
+        last = static_cast<std::size_t>(m.position(0) + m.length(0));
+    }
+    out.append(text, last, std::string::npos);
+    return out;
+}
+
+std::string makeZip(const std::string& entryName, const std::string& bytes) {
+    char path[] = "/tmp/standin-zip-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return {};
+    close(fd);
+    std::string result;
+    zipFile zf = zipOpen64(path, APPEND_STATUS_CREATE);
+    if (zf) {
+        zip_fileinfo info{};
+        bool ok = zipOpenNewFileInZip64(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        ok = zipCloseFileInZip(zf) == ZIP_OK && ok;
+        ok = zipClose(zf, nullptr) == ZIP_OK && ok;
+        if (ok) readFile(path, result);
+    }
+    std::remove(path);
+    return result;
+}
+
+MasterData::MasterData(std::string dataDir, std::time_t today) : dataDir_(std::move(dataDir)), today_(today) {}
+
+bool MasterData::load() {
+    std::vector<std::string> names;
+    for (const char* const* g = kGroups; *g; ++g) names.emplace_back(*g);
+    names.emplace_back("spanlet");
+    for (const auto& name : names) {
+        std::string path = dataDir_ + "/" + name + ".json";
+        std::string text;
+        if (!readFile(path, text)) {
+            error_ = "cannot read " + path;
+            return false;
+        }
+        text = substituteDates(text, today_);
+        picojson::value v;
+        std::string err = picojson::parse(v, text);
+        if (!err.empty()) {
+            error_ = path + ": " + err;
+            return false;
+        }
+        documents_[name] = text;
+    }
+    return true;
+}
+
+std::string MasterData::document(const std::string& name) const {
+    auto it = documents_.find(name);
+    return it == documents_.end() ? std::string() : it->second;
+}
+
+std::string MasterData::zipped(const std::string& name, std::uint8_t scrambleByte) const {
+    auto it = documents_.find(name);
+    if (it == documents_.end()) return {};
+    std::string bytes = it->second;
+    for (auto& c : bytes) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ scrambleByte);
+    return makeZip(name + ".json.encrypted", bytes);
+}
+
+}  // namespace standin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace standin {
+
+class MasterData;
+class TransferStore;
+
+// How a route misbehaves when told to.
+enum class FailMode { None, Status500, Html, Hang, Truncate, Scramble };
+
+// "500", "html", "hang", "truncate", "scramble"; None for anything else.
+FailMode parseFailMode(const std::string& text);
+
+struct Options {
+    int port = 0;               // 0 = any free port
+    std::string storeDir;       // transfer state and object storage; created when missing
+    std::string dataDir;        // sample master data (JSON documents)
+    long transferLifetime = 7 * 24 * 3600;  // seconds a transfer code stays valid
+    int hangSeconds = 120;      // how long a "hang" route holds the reply
+};
+
+// The stand-in server, bound to 127.0.0.1 only. All routes answer as the game expects them;
+// setFailure() makes every route whose path begins with a prefix misbehave.
+class Server {
+public:
+    explicit Server(Options options);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts serving on a thread of its own. Returns the port, or -1 on failure
+    // (error() tells why).
+    int start();
+    void stop();
+    int port() const { return port_; }
+    std::string baseUrl() const;  // "http://127.0.0.1:<port>"
+    const std::string& error() const { return error_; }
+
+    void setFailure(const std::string& routePrefix, FailMode mode);
+    void clearFailures();
+
+    // Requests seen, by path (beacon hits, downloads), for tests.
+    int hits(const std::string& path) const;
+
+private:
+    FailMode failureFor(const std::string& path) const;
+    // Applies the route's failure mode; true when the reply was written (normal handling stops).
+    bool applyFailure(const httplib::Request& req, httplib::Response& res, FailMode mode);
+    void count(const std::string& path);
+    void sendBody(httplib::Response& res, std::string body, const char* type, FailMode mode);
+    void installRoutes();
+
+    Options options_;
+    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<MasterData> master_;
+    std::unique_ptr<TransferStore> transfers_;
+    std::thread thread_;
+    int port_ = -1;
+    std::string error_;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, FailMode> failures_;
+    std::map<std::string, int> hits_;
+};
+
+}  // namespace standin

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+namespace standin {
+
+// Transfer codes of the data-transfer service, kept in a small SQLite file.
+class TransferStore {
+public:
+    TransferStore() = default;
+    ~TransferStore();
+    TransferStore(const TransferStore&) = delete;
+    TransferStore& operator=(const TransferStore&) = delete;
+
+    bool open(const std::string& path);
+
+    // A new code, `^[A-Za-z0-9]{12}$`, valid for `lifetime` seconds from `now`; empty on failure.
+    std::string issue(const std::string& userId, long now, long lifetime);
+    // Registered and not yet used.
+    bool isRegistered(const std::string& code);
+    // Seconds since the epoch; 0 when unknown.
+    long expiry(const std::string& code);
+    bool markUsed(const std::string& code);
+
+    // The form every code has; anything else is refused before it reaches a query or a path.
+    static bool isWellFormed(const std::string& code);
+
+private:
+    std::mutex mutex_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace standin
