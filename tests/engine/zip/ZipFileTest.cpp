@@ -163,6 +163,28 @@ TEST(ZipFileTest, DamagedArchivesFailWithoutCrashing) {
     EXPECT_EQ(out.toString(), content);
 }
 
+// Every cut-off length and many single-byte changes: never a crash, and a read that still
+// succeeds returns exactly the original content (the CRC guards it).
+TEST(ZipFileTest, CutsAndByteChangesNeverGiveWrongContent) {
+    const std::string content = "{\"stage\":[1,2,3,4,5,6,7,8,9,10],\"text\":\"ねこ\"}";
+    for (int method : {0, Z_DEFLATED}) {
+        const std::string good = makeZip({{"a.json", content, method}, {"b.json", "second"}});
+        for (std::size_t len = 0; len < good.size(); ++len) {
+            Data out;
+            EXPECT_FALSE(ZipFile::readFirstEntry(toData(good.substr(0, len)), out)) << "length " << len;
+        }
+        std::mt19937 rng(static_cast<unsigned>(method) + 7);
+        for (int i = 0; i < 3000; ++i) {
+            std::string bad = good;
+            bad[rng() % bad.size()] ^= static_cast<char>(1 + rng() % 255);
+            Data out;
+            if (ZipFile::readFirstEntry(toData(bad), out)) {
+                EXPECT_EQ(out.toString(), content);
+            }
+        }
+    }
+}
+
 TEST(ZipFileTest, NullPointerBufferFails) {
     EXPECT_FALSE(ZipFile::createWithBuffer(nullptr, 100));
 }
