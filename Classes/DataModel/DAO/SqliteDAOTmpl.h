@@ -136,8 +136,10 @@ protected:
     // Statement with `?` placeholders and the texts bound to them, in order. The trace shows
     // the placeholders only.
     int execBound(const char* opName, const std::string& sql, const std::vector<std::string>& values);
+    // `opName` null: an open failure is not logged; `traceFormat` non-null: the statement is
+    // traced with it after a successful open.
     RowList readRows(const std::string& sql, const std::vector<std::string>& values, bool firstOnly,
-                     const char* opName, bool logOpenFailure);
+                     const char* opName, const char* traceFormat);
     int bulkWrite(const char* opName, const std::vector<TypedRow>* typedRows,
                   const std::vector<std::vector<std::string>>* textRows, bool deleteAllFirst);
     int migrateColumns(sqlite3* db, bool* lacking);
