@@ -103,3 +103,7 @@ TEST_F(BridgeSignaturesTest, EntriesAreDistinct) {
 }
 
 }  // namespace
+
+// The VM keeps what it allocates until the process ends; leak checking (sanitizer builds)
+// would report all of it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
