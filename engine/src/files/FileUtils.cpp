@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -153,6 +154,16 @@ long long FileUtils::getFileSize(const std::string& name) const {
 }
 
 bool FileUtils::readWhole(const std::string& fullPath, Bytes& out, std::size_t extra) const {
+    try {
+        return readWholeUnguarded(fullPath, out, extra);
+    } catch (const std::exception& e) {  // a file too large to hold in memory
+        log("FileUtils: cannot hold \"%s\" in memory: %s", fullPath.c_str(), e.what());
+        out = Bytes();
+        return false;
+    }
+}
+
+bool FileUtils::readWholeUnguarded(const std::string& fullPath, Bytes& out, std::size_t extra) const {
     out.clear();
     FilePtr f(std::fopen(fullPath.c_str(), "rb"));
     if (!f) return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -95,7 +96,12 @@ std::unique_ptr<ZipFile> ZipFile::createWithBuffer(const std::uint8_t* bytes, st
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->stream.bytes.assign(bytes, bytes + size);
+    try {
+        impl->stream.bytes.assign(bytes, bytes + size);
+    } catch (const std::exception&) {
+        log("ZipFile: no memory for a %zu-byte archive", size);
+        return nullptr;
+    }
 
     zlib_filefunc64_def funcs{};
     funcs.zopen64_file = memOpen;
@@ -156,7 +162,14 @@ bool ZipFile::readFirstEntry(Data& out, std::string* name) {
         return false;
     }
     const std::size_t declared = static_cast<std::size_t>(info.uncompressed_size);
-    std::vector<std::uint8_t> bytes(declared);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(declared);
+    } catch (const std::exception&) {
+        unzCloseCurrentFile(f);
+        log("ZipFile: no memory for entry \"%s\" (%zu bytes)", nameBuf, declared);
+        return false;
+    }
     std::size_t got = 0;
     bool ok = true;
     while (got < declared) {

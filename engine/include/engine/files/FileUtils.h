@@ -80,6 +80,7 @@ private:
     // The one whole-file read: resolves `name`, reads, filters, and for text appends a NUL.
     Bytes readFileData(const std::string& name, bool isText) const;
     bool readWhole(const std::string& fullPath, Bytes& out, std::size_t extra) const;
+    bool readWholeUnguarded(const std::string& fullPath, Bytes& out, std::size_t extra) const;
     bool writeBytes(const unsigned char* data, std::size_t size, const std::string& path) const;
     std::string writeTarget(const std::string& path) const;
     std::vector<std::string> lookupDirsLocked() const;
