@@ -9,7 +9,9 @@
 namespace engine {
 namespace {
 
-float clampTo(float v, float lo, float hi, float ifNan) { return std::isnan(v) ? ifNan : std::clamp(v, lo, hi); }
+float clampTo(float v, float lo, float hi, float ifNan) {
+    return std::isnan(v) ? ifNan : std::clamp(v, lo, hi);
+}
 
 }  // namespace
 
@@ -118,7 +120,8 @@ AudioEffectState* AudioEngine::findEffect(unsigned int id) {
 void AudioEngine::stopEffect(unsigned int id) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto& fx = state_.effects;
-    fx.erase(std::remove_if(fx.begin(), fx.end(), [id](const AudioEffectState& e) { return e.id == id; }), fx.end());
+    fx.erase(std::remove_if(fx.begin(), fx.end(), [id](const AudioEffectState& e) { return e.id == id; }),
+             fx.end());
 }
 
 void AudioEngine::pauseEffect(unsigned int id) {
@@ -159,7 +162,8 @@ void AudioEngine::unloadEffect(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.loadedEffects.erase(full);
     auto& fx = state_.effects;
-    fx.erase(std::remove_if(fx.begin(), fx.end(), [&](const AudioEffectState& e) { return e.path == full; }), fx.end());
+    fx.erase(std::remove_if(fx.begin(), fx.end(), [&](const AudioEffectState& e) { return e.path == full; }),
+             fx.end());
 }
 
 float AudioEngine::getEffectsVolume() const {
@@ -182,7 +186,9 @@ void AudioEngine::advance(float seconds) {
     for (auto& e : fx)
         if (!e.paused) e.elapsed += seconds;
     fx.erase(std::remove_if(fx.begin(), fx.end(),
-                            [limit](const AudioEffectState& e) { return !e.loop && limit > 0.0f && e.elapsed >= limit; }),
+                            [limit](const AudioEffectState& e) {
+                                return !e.loop && limit > 0.0f && e.elapsed >= limit;
+                            }),
              fx.end());
 }
 

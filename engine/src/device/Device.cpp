@@ -66,11 +66,17 @@ void Device::clearOpenedURLs() {
     h.urls.clear();
 }
 
-LanguageType Device::getCurrentLanguage() { return static_cast<LanguageType>(currentLanguage().load()); }
+LanguageType Device::getCurrentLanguage() {
+    return static_cast<LanguageType>(currentLanguage().load());
+}
 
-void Device::setCurrentLanguage(LanguageType language) { currentLanguage().store(static_cast<int>(language)); }
+void Device::setCurrentLanguage(LanguageType language) {
+    currentLanguage().store(static_cast<int>(language));
+}
 
-std::string Device::getCurrentLanguageCode() { return languageCode(getCurrentLanguage()); }
+std::string Device::getCurrentLanguageCode() {
+    return languageCode(getCurrentLanguage());
+}
 
 std::string Device::languageCode(LanguageType language) {
     for (const auto& c : kCodes)

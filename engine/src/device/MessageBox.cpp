@@ -40,8 +40,14 @@ void MessageBox::clearRecent() {
     h.boxes.clear();
 }
 
-void messageBox(const std::string& text, const std::string& title) { MessageBox::show(text, title); }
-std::vector<MessageBoxRecord> recentMessageBoxes() { return MessageBox::recent(); }
-void clearRecentMessageBoxes() { MessageBox::clearRecent(); }
+void messageBox(const std::string& text, const std::string& title) {
+    MessageBox::show(text, title);
+}
+std::vector<MessageBoxRecord> recentMessageBoxes() {
+    return MessageBox::recent();
+}
+void clearRecentMessageBoxes() {
+    MessageBox::clearRecent();
+}
 
 }  // namespace engine

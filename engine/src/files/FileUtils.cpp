@@ -54,7 +54,9 @@ FileUtils* FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() { reset(); }
+FileUtils::FileUtils() {
+    reset();
+}
 
 void FileUtils::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -112,7 +114,9 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(p);
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
 
 std::vector<std::string> FileUtils::lookupDirsLocked() const {
     std::vector<std::string> dirs;
@@ -124,7 +128,9 @@ std::vector<std::string> FileUtils::lookupDirsLocked() const {
 
 std::string FileUtils::findLocked(const std::string& name, bool wantDirectory) const {
     if (name.empty()) return std::string();
-    auto matches = [wantDirectory](const std::string& p) { return wantDirectory ? isDirectory(p) : isRegularFile(p); };
+    auto matches = [wantDirectory](const std::string& p) {
+        return wantDirectory ? isDirectory(p) : isRegularFile(p);
+    };
     if (isAbsolutePath(name)) return matches(name) ? name : std::string();
     for (const auto& dir : lookupDirsLocked()) {
         std::string candidate = dir + name;
@@ -138,7 +144,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return findLocked(name, false);
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 bool FileUtils::isDirectoryExist(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -208,7 +216,9 @@ FileUtils::Bytes FileUtils::readFileData(const std::string& name, bool isText) c
     return bytes;
 }
 
-Data FileUtils::getDataFromFile(const std::string& name) const { return Data(readFileData(name, false)); }
+Data FileUtils::getDataFromFile(const std::string& name) const {
+    return Data(readFileData(name, false));
+}
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     Bytes bytes = readFileData(name, true);
@@ -276,7 +286,8 @@ bool FileUtils::renameFile(const std::string& oldPath, const std::string& newPat
     std::error_code ec;
     if (from.empty() || to.empty()) return false;
     fs::rename(from, to, ec);
-    if (ec) log("FileUtils: cannot rename \"%s\" to \"%s\": %s", from.c_str(), to.c_str(), ec.message().c_str());
+    if (ec)
+        log("FileUtils: cannot rename \"%s\" to \"%s\": %s", from.c_str(), to.c_str(), ec.message().c_str());
     return !ec;
 }
 

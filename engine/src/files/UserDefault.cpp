@@ -58,7 +58,9 @@ void UserDefault::destroyInstance() {
     instanceSlot().reset();
 }
 
-UserDefault::UserDefault(std::string filePath) : filePath_(std::move(filePath)) { load(); }
+UserDefault::UserDefault(std::string filePath) : filePath_(std::move(filePath)) {
+    load();
+}
 
 void UserDefault::load() {
     std::FILE* f = std::fopen(filePath_.c_str(), "rb");
@@ -79,10 +81,12 @@ void UserDefault::load() {
     if (!err.empty() || !root.is<picojson::object>()) {
         std::string aside = filePath_ + ".broken";
         std::rename(filePath_.c_str(), aside.c_str());
-        log("UserDefault: unreadable store \"%s\" moved to \"%s\"; starting empty", filePath_.c_str(), aside.c_str());
+        log("UserDefault: unreadable store \"%s\" moved to \"%s\"; starting empty", filePath_.c_str(),
+            aside.c_str());
         return;
     }
-    for (const auto& [key, v] : root.get<picojson::object>()) values_[key] = std::make_shared<Value>(Value{v});
+    for (const auto& [key, v] : root.get<picojson::object>())
+        values_[key] = std::make_shared<Value>(Value{v});
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
@@ -92,12 +96,14 @@ int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) cons
     const picojson::value& v = it->second->json;
     if (v.is<int64_t>()) {
         int64_t i = v.get<int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max())
+            return static_cast<int>(i);
         return defaultValue;
     }
     if (v.is<double>()) {
         double d = v.get<double>();
-        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) return static_cast<int>(d);
+        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
     }
     return defaultValue;
 }

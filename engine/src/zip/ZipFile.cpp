@@ -35,18 +35,29 @@ uLong ZCALLBACK memRead(voidpf /*opaque*/, voidpf stream, void* buf, uLong size)
     return static_cast<uLong>(n);
 }
 
-uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
 
-ZPOS64_T ZCALLBACK memTell(voidpf /*opaque*/, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+ZPOS64_T ZCALLBACK memTell(voidpf /*opaque*/, voidpf stream) {
+    return static_cast<MemoryStream*>(stream)->pos;
+}
 
 long ZCALLBACK memSeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
     auto* s = static_cast<MemoryStream*>(stream);
     std::uint64_t base;
     switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
-        default: return -1;
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = s->pos;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = s->bytes.size();
+            break;
+        default:
+            return -1;
     }
     // Offsets are unsigned here; a wrap-around or a position past the end is refused.
     if (offset > s->bytes.size() || base > s->bytes.size() - offset) return -1;
@@ -54,15 +65,20 @@ long ZCALLBACK memSeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int or
     return 0;
 }
 
-int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+int ZCALLBACK memClose(voidpf, voidpf) {
+    return 0;
+}
+int ZCALLBACK memError(voidpf, voidpf) {
+    return 0;
+}
 
 // minizip reads the end record even when its last bytes are cut off; a cut there means the
 // archive was truncated, so it is refused as such.
 bool endRecordComplete(const std::uint8_t* bytes, std::size_t size) {
     const std::size_t kRecord = 22;
     for (std::size_t pos = size >= 4 ? size - 4 : 0; size >= 4; --pos) {
-        if (bytes[pos] == 0x50 && bytes[pos + 1] == 0x4b && bytes[pos + 2] == 0x05 && bytes[pos + 3] == 0x06) {
+        if (bytes[pos] == 0x50 && bytes[pos + 1] == 0x4b && bytes[pos + 2] == 0x05 &&
+            bytes[pos + 3] == 0x06) {
             if (pos + kRecord > size) return false;
             std::size_t comment = bytes[pos + 20] | (static_cast<std::size_t>(bytes[pos + 21]) << 8);
             return pos + kRecord + comment <= size;
@@ -131,7 +147,9 @@ std::unique_ptr<ZipFile> ZipFile::createWithBuffer(const Data& bytes) {
     return createWithBuffer(bytes.getBytes(), bytes.getSize());
 }
 
-std::uint64_t ZipFile::getEntryCount() const { return impl_->entries; }
+std::uint64_t ZipFile::getEntryCount() const {
+    return impl_->entries;
+}
 
 bool ZipFile::readFirstEntry(Data& out, std::string* name) {
     out.clear();
@@ -154,7 +172,8 @@ bool ZipFile::readFirstEntry(Data& out, std::string* name) {
     }
     if (info.uncompressed_size > kMaxEntrySize) {
         log("ZipFile: entry \"%s\" declares %llu bytes, above the %llu-byte limit", nameBuf,
-            static_cast<unsigned long long>(info.uncompressed_size), static_cast<unsigned long long>(kMaxEntrySize));
+            static_cast<unsigned long long>(info.uncompressed_size),
+            static_cast<unsigned long long>(kMaxEntrySize));
         return false;
     }
     if (unzOpenCurrentFile(f) != UNZ_OK) {
@@ -187,7 +206,8 @@ bool ZipFile::readFirstEntry(Data& out, std::string* name) {
     }
     int closeResult = unzCloseCurrentFile(f);  // UNZ_CRCERROR after a full read with a bad CRC
     if (!ok || closeResult != UNZ_OK) {
-        log("ZipFile: entry \"%s\" is damaged (read %zu of %zu bytes, close %d)", nameBuf, got, declared, closeResult);
+        log("ZipFile: entry \"%s\" is damaged (read %zu of %zu bytes, close %d)", nameBuf, got, declared,
+            closeResult);
         return false;
     }
     out = Data(std::move(bytes));

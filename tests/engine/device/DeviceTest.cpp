@@ -22,7 +22,8 @@ TEST(MessageBoxTest, BoxesAreLoggedAndRecorded) {
     EXPECT_EQ(boxes[1].title, "");
     EXPECT_TRUE(engine::Log::instance().contains("スクリーンショットの取得に失敗しました"));
 
-    for (std::size_t i = 0; i < engine::MessageBox::kHistorySize + 5; ++i) engine::messageBox(std::to_string(i), "t");
+    for (std::size_t i = 0; i < engine::MessageBox::kHistorySize + 5; ++i)
+        engine::messageBox(std::to_string(i), "t");
     boxes = engine::recentMessageBoxes();
     ASSERT_EQ(boxes.size(), engine::MessageBox::kHistorySize);
     EXPECT_EQ(boxes.back().text, std::to_string(engine::MessageBox::kHistorySize + 4));

@@ -10,8 +10,12 @@ using enginetest::TempDir;
 
 namespace {
 
-std::string str(const FileUtils::Bytes& b) { return std::string(b.begin(), b.end()); }
-std::string str(const engine::Data& d) { return d.toString(); }
+std::string str(const FileUtils::Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
+std::string str(const engine::Data& d) {
+    return d.toString();
+}
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -80,7 +84,8 @@ TEST_F(FileUtilsTest, SearchPathListIsNormalisedAndAddSkipsDuplicates) {
     fu_->addSearchPath("material");
     fu_->addSearchPath("csb/");
     fu_->addSearchPath("first", true);
-    EXPECT_EQ(fu_->getSearchPaths(), (std::vector<std::string>{"first/", "csb/", "sound/se/", "", "material/"}));
+    EXPECT_EQ(fu_->getSearchPaths(),
+              (std::vector<std::string>{"first/", "csb/", "sound/se/", "", "material/"}));
     EXPECT_EQ(fu_->getDefaultResourceRootPath(), root_.path());
 }
 

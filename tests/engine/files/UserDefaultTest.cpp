@@ -55,7 +55,7 @@ TEST(UserDefaultTest, TypeMismatchesGiveTheDefault) {
     EXPECT_EQ(ud.getStringForKey("b", "def"), "def");
     EXPECT_EQ(ud.getDoubleForKey("i"), 7.0);  // numbers convert
     EXPECT_EQ(ud.getIntegerForKey("d"), 2);
-    ud.setDoubleForKey("d", std::nan(""));   // not stored
+    ud.setDoubleForKey("d", std::nan(""));  // not stored
     ud.setDoubleForKey("d", INFINITY);
     EXPECT_EQ(ud.getDoubleForKey("d"), 2.75);
     EXPECT_TRUE(ud.flush());
@@ -67,10 +67,8 @@ TEST(UserDefaultTest, BrokenFileReadsAsEmptyAndIsKeptAside) {
         std::string content;
     };
     const Case cases[] = {
-        {"garbage", "\x01\x02not json at all"},
-        {"truncated", "{\"skip_count\": 3.0, \"na"},
-        {"not an object", "[1, 2, 3]"},
-        {"empty", ""},
+        {"garbage", "\x01\x02not json at all"}, {"truncated", "{\"skip_count\": 3.0, \"na"},
+        {"not an object", "[1, 2, 3]"},         {"empty", ""},
         {"huge number", "{\"i\": 1e999999}"},
     };
     for (const auto& c : cases) {

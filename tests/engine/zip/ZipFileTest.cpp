@@ -29,7 +29,8 @@ std::string makeZip(const std::vector<Entry>& entries) {
     EXPECT_NE(zf, nullptr);
     for (const auto& e : entries) {
         zip_fileinfo info{};
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(e.content.data()), static_cast<uInt>(e.content.size()));
+        uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(e.content.data()), static_cast<uInt>(e.content.size()));
         int rc = zipOpenNewFileInZip3_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, e.method,
                                          e.method ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                          Z_DEFAULT_STRATEGY, e.password, crc, 0);
@@ -48,7 +49,9 @@ std::string makeZipWithComment(const std::string& content) {
     return zip + "0123456789";
 }
 
-Data toData(const std::string& s) { return Data::fromString(s); }
+Data toData(const std::string& s) {
+    return Data::fromString(s);
+}
 
 // Overwrites the 32-bit little-endian field `offset` bytes after every record with signature `sig`.
 void patchField(std::string& zip, std::uint32_t sig, std::size_t offset, std::uint32_t value) {
@@ -80,7 +83,10 @@ TEST(ZipFileTest, ReadsTheFirstEntryWhateverItsName) {
     const Case cases[] = {
         {"deflated", {{"master.json", json}}, "master.json", json},
         {"stored", {{"x", json, 0}}, "x", json},
-        {"first written wins, not the alphabetical first", {{"zzz.bin", "first"}, {"aaa.bin", "second"}}, "zzz.bin", "first"},
+        {"first written wins, not the alphabetical first",
+         {{"zzz.bin", "first"}, {"aaa.bin", "second"}},
+         "zzz.bin",
+         "first"},
         {"binary with NULs", {{"blob", binary}}, "blob", binary},
         {"empty entry", {{"empty.txt", ""}}, "empty.txt", ""},
     };
@@ -112,7 +118,8 @@ TEST(ZipFileTest, DamagedArchivesFailWithoutCrashing) {
         return zip;
     };
     auto bothSizes = [&](const std::string& zip, std::uint32_t v) {
-        return patched(patched(zip, kLocalHeader, kLocalUncompressed, v), kCentralHeader, kCentralUncompressed, v);
+        return patched(patched(zip, kLocalHeader, kLocalUncompressed, v), kCentralHeader,
+                       kCentralUncompressed, v);
     };
     std::string flippedData = goodStored;
     flippedData[30 + 8 + 100] ^= 0x01;  // a byte inside the stored content: CRC no longer matches
@@ -130,12 +137,17 @@ TEST(ZipFileTest, DamagedArchivesFailWithoutCrashing) {
         {"truncated to half", good.substr(0, good.size() / 2), false},
         {"truncated by one byte", good.substr(0, good.size() - 1), false},
         {"end record only", good.substr(good.size() - 22), false},
-        {"end record cut inside its comment", makeZipWithComment(content).substr(0, makeZipWithComment(content).size() - 3), false},
+        {"end record cut inside its comment",
+         makeZipWithComment(content).substr(0, makeZipWithComment(content).size() - 3), false},
         {"absurd declared size", bothSizes(good, 0x7FFFFFF0u), true},
-        {"size just above the cap", bothSizes(good, static_cast<std::uint32_t>(ZipFile::kMaxEntrySize + 1)), true},
-        {"declared larger than the data", bothSizes(goodStored, static_cast<std::uint32_t>(content.size() + 10)), true},
-        {"declared smaller than the data", bothSizes(good, static_cast<std::uint32_t>(content.size() - 1)), true},
-        {"local and central headers disagree", patched(good, kCentralHeader, kCentralUncompressed, 4999), true},
+        {"size just above the cap", bothSizes(good, static_cast<std::uint32_t>(ZipFile::kMaxEntrySize + 1)),
+         true},
+        {"declared larger than the data",
+         bothSizes(goodStored, static_cast<std::uint32_t>(content.size() + 10)), true},
+        {"declared smaller than the data", bothSizes(good, static_cast<std::uint32_t>(content.size() - 1)),
+         true},
+        {"local and central headers disagree", patched(good, kCentralHeader, kCentralUncompressed, 4999),
+         true},
         {"stored data changed", flippedData, true},
         {"deflated data changed", flippedDeflate, true},
         {"empty archive", makeZip({}), false},

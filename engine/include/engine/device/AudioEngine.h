@@ -10,7 +10,7 @@ namespace engine {
 // One live sound effect of the headless backend.
 struct AudioEffectState {
     unsigned int id = 0;
-    std::string path;   // full path the name resolved to
+    std::string path;  // full path the name resolved to
     bool loop = false;
     float pitch = 1.0f;  // as requested
     float pan = 0.0f;    // -1 (left) .. 1 (right), clamped
@@ -25,7 +25,7 @@ struct AudioEngineState {
     bool musicLoop = false;
     bool musicPlaying = false;  // started and not stopped (may be paused)
     bool musicPaused = false;
-    float musicPosition = 0.0f;  // seconds into the track
+    float musicPosition = 0.0f;    // seconds into the track
     unsigned int musicStarts = 0;  // times a track was started or rewound
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;

@@ -26,7 +26,8 @@ public:
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     double getDoubleForKey(const std::string& key, double defaultValue = 0.0) const;
-    std::string getStringForKey(const std::string& key, const std::string& defaultValue = std::string()) const;
+    std::string getStringForKey(const std::string& key,
+                                const std::string& defaultValue = std::string()) const;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
 
     void setIntegerForKey(const std::string& key, int value);
