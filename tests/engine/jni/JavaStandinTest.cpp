@@ -133,15 +133,19 @@ TEST_F(JavaStandinTest, FailedUploadReportsNonZeroAndStoresNothing) {
         int mode;
         fs::path mustNotExist;
     };
+    // names outside the store are unique to this process's store folder
+    const std::string unique = store.filename().string();
+    const fs::path outside = store.parent_path();
     const Case cases[] = {
         {"told to fail", "bucket/x", "a.db", local.string(), testjvm::kModeFail, store / "bucket/x/a.db"},
         {"missing local file", "bucket/y", "a.db", (store / "nothing.db").string(), testjvm::kModeNormal,
          store / "bucket/y/a.db"},
-        {"prefix leaves the store", "../escape", "a.db", local.string(), testjvm::kModeNormal,
-         store.parent_path() / "escape/a.db"},
-        {"name leaves the store", "bucket", "../../b.db", local.string(), testjvm::kModeNormal,
-         store.parent_path() / "b.db"},
-        {"absolute prefix", "/tmp", "c.db", local.string(), testjvm::kModeNormal, "/tmp/c.db"},
+        {"prefix leaves the store", "../" + unique + "-escape", "a.db", local.string(), testjvm::kModeNormal,
+         outside / (unique + "-escape/a.db")},
+        {"name leaves the store", "bucket", "../../" + unique + "-b.db", local.string(), testjvm::kModeNormal,
+         outside / (unique + "-b.db")},
+        {"absolute prefix", outside.string(), unique + "-c.db", local.string(), testjvm::kModeNormal,
+         outside / (unique + "-c.db")},
         {"empty name", "bucket/z", "", local.string(), testjvm::kModeNormal, store / "bucket/z"},
     };
     for (const Case& c : cases) {

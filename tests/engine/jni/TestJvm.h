@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,17 +21,24 @@ namespace testjvm {
 
 inline constexpr const char* kActivity = GORBLE_JAVA_ACTIVITY_CLASS;
 
-// Folder the stand-in stores uploads in; made once per process.
+// Folder the stand-in stores uploads in; made once per process, removed at exit.
 inline const std::string& storeDir() {
-    static const std::string dir = [] {
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder dir{[] {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/gorble-jni-store-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         const char* made = mkdtemp(buf.data());
         return made ? std::string(made) : std::string();
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 // Starts the VM once. nativeLib: the library the stand-in loads with System.load (may be empty).

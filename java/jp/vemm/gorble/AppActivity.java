@@ -478,6 +478,20 @@ public final class AppActivity {
         return true;
     }
 
+    /**
+     * Stops the callback thread for good (the host calls it before exiting): callbacks already
+     * queued still run, later ones are dropped. False when they did not end within timeoutMs.
+     */
+    public static boolean shutdown(long timeoutMs) {
+        callbacks.shutdown();
+        try {
+            return callbacks.awaitTermination(timeoutMs, TimeUnit.MILLISECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return false;
+        }
+    }
+
     // ---- inside ---------------------------------------------------------------------------
 
     private static boolean isCallOf(String record, String method) {
