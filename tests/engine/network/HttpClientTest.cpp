@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -387,6 +389,59 @@ TEST_F(HttpClientTest, UnreachableOrUnusableUrlsFailAtOnceWithoutStatus) {
         EXPECT_EQ(replies_[i].error, "connect failed");
         EXPECT_TRUE(replies_[i].body.empty());
     }
+}
+
+// An HTTPS server on 127.0.0.1 whose certificate, made up here, no authority signed.
+class SelfSignedServer {
+public:
+    SelfSignedServer() {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* cert = X509_new();
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+        server_ = std::make_unique<httplib::SSLServer>(cert, key);
+        X509_free(cert);
+        EVP_PKEY_free(key);
+        server_->Get("/", [this](const httplib::Request&, httplib::Response& res) {
+            ++served_;
+            res.set_content("secret", "text/plain");
+        });
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        waitUntil([this] { return server_->is_running(); }, 2000);
+    }
+    ~SelfSignedServer() {
+        server_->stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool valid() const { return server_->is_valid() && port_ > 0; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+    int served() const { return served_; }
+
+private:
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = -1;
+    std::atomic<int> served_{0};
+};
+
+TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
+    SelfSignedServer server;
+    ASSERT_TRUE(server.valid());
+    send(server.url());
+    ASSERT_TRUE(pumpReplies(1));
+    EXPECT_FALSE(replies_[0].succeed);
+    EXPECT_EQ(replies_[0].code, -1);
+    EXPECT_EQ(replies_[0].error, "connect failed");
+    EXPECT_EQ(server.served(), 0);
 }
 
 TEST_F(HttpClientTest, ConnectTimeOutInForceIsTheOneSetWhenTheRequestStarts) {
