@@ -84,7 +84,9 @@ struct Reply {
 };
 
 // Scheme, host and path only: query strings may carry tokens.
-std::string loggable(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+std::string loggable(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
 
 // True when some line of `headers` sets header `name` (case-insensitive).
 bool hasHeader(const std::vector<std::string>& headers, const char* name) {
@@ -285,10 +287,17 @@ Outcome HttpClient::Impl::perform(const Task& task) {
     const bool sendsBody = task.type == HttpRequest::Type::Post || task.type == HttpRequest::Type::Put ||
                            (task.type == HttpRequest::Type::Delete && !task.body.empty());
     switch (task.type) {
-        case HttpRequest::Type::Get: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
-        case HttpRequest::Type::Post: break;
-        case HttpRequest::Type::Put: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT"); break;
-        case HttpRequest::Type::Delete: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+        case HttpRequest::Type::Get:
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpRequest::Type::Post:
+            break;
+        case HttpRequest::Type::Put:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            break;
+        case HttpRequest::Type::Delete:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
     }
     if (sendsBody) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -300,8 +309,10 @@ Outcome HttpClient::Impl::perform(const Task& task) {
     bool headersOk = true;
     auto addHeader = [&](const char* line) {
         curl_slist* next = curl_slist_append(headerList, line);
-        if (next) headerList = next;
-        else headersOk = false;
+        if (next)
+            headerList = next;
+        else
+            headersOk = false;
     };
     for (const auto& line : task.headers) addHeader(line.c_str());
     // Send only the headers the caller gave: no form content type, no 100-continue round trip.
@@ -316,9 +327,10 @@ Outcome HttpClient::Impl::perform(const Task& task) {
         out.succeed = true;
         out.code = code;
     } else {
-        const std::string detail =
-            transfer.timedOut ? "read timed out after " + std::to_string(transfer.readTimeout) + " s"
-                              : errorText[0] ? errorText : curl_easy_strerror(rc);
+        const std::string detail = transfer.timedOut
+                                       ? "read timed out after " + std::to_string(transfer.readTimeout) + " s"
+                                   : errorText[0] ? errorText
+                                                  : curl_easy_strerror(rc);
         out.succeed = false;
         out.data.clear();
         if (code > 0) {
@@ -372,7 +384,9 @@ void HttpClient::Impl::stopAndJoin() {
 
 HttpClient::HttpClient() : impl_(new Impl(this)) {}
 
-HttpClient::~HttpClient() { impl_->stopAndJoin(); }
+HttpClient::~HttpClient() {
+    impl_->stopAndJoin();
+}
 
 HttpClient* HttpClient::getInstance() {
     if (!s_instance) {
@@ -407,10 +421,18 @@ void HttpClient::send(HttpRequest* request) {
     }
 }
 
-void HttpClient::setTimeoutForConnect(int seconds) { impl_->connectTimeout_ = seconds; }
-int HttpClient::getTimeoutForConnect() const { return impl_->connectTimeout_; }
-void HttpClient::setTimeoutForRead(int seconds) { impl_->readTimeout_ = seconds; }
-int HttpClient::getTimeoutForRead() const { return impl_->readTimeout_; }
+void HttpClient::setTimeoutForConnect(int seconds) {
+    impl_->connectTimeout_ = seconds;
+}
+int HttpClient::getTimeoutForConnect() const {
+    return impl_->connectTimeout_;
+}
+void HttpClient::setTimeoutForRead(int seconds) {
+    impl_->readTimeout_ = seconds;
+}
+int HttpClient::getTimeoutForRead() const {
+    return impl_->readTimeout_;
+}
 
 }  // namespace network
 }  // namespace engine

@@ -287,10 +287,8 @@ TEST_F(HttpClientTest, AnyHttpStatusIsASuccessWithItsCodeBodyAndHeaders) {
         const char* body;
     };
     const Case cases[] = {
-        {"/status/200", 200, "status 200"},
-        {"/status/404", 404, "status 404"},
-        {"/status/500", 500, "status 500"},
-        {"/status/503", 503, "status 503"},
+        {"/status/200", 200, "status 200"}, {"/status/404", 404, "status 404"},
+        {"/status/500", 500, "status 500"}, {"/status/503", 503, "status 503"},
         {"/redirect", 302, nullptr},  // not followed
     };
     for (const auto& c : cases) send(server.url(c.path));
