@@ -24,13 +24,14 @@ public:
     // False only when no connection was made or no complete reply arrived; any HTTP status,
     // 404 and 500 included, is a success.
     bool isSucceed() const { return succeed_; }
-    // HTTP status; -1 when none was received.
+    // HTTP status; -1 when none was received (kept when the reply broke off after it).
     long getResponseCode() const { return responseCode_; }
     // The body exactly as received (NULs kept, no terminating zero).
     const std::vector<char>& getResponseData() const { return data_; }
     // Raw header block of the reply, status line first, CRLF line ends.
     const std::string& getResponseHeader() const { return header_; }
-    // Empty on success; "connect failed" when no status arrived.
+    // Empty on success; "connect failed" when no status arrived; the cause (a read time-out,
+    // a broken connection) when a status came but the reply broke off.
     const std::string& getErrorBuffer() const { return error_; }
 
     // Filled by the client (or by a test standing in for it).
