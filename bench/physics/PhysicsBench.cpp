@@ -1,0 +1,187 @@
+// Steps the digestion bowl with 60 and 200 circle bodies through the engine's physics layer
+// (bodies owned by nodes in a physics scene, node sync after every step) and through plain
+// Box2D building the same world, and prints ours / plain for each size.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+constexpr float kW = 640.f;
+constexpr float kH = 1136.f;
+constexpr float kPtm = engine::PhysicsWorld::kPointsPerMeter;
+constexpr float kDt = 1.f / 60.f;
+constexpr int kStepsPerIteration = 240;  // four seconds of falling and piling up
+
+std::vector<engine::Vec2> bowlPoints() {
+    std::vector<engine::Vec2> pts;
+    for (int deg = 180; deg < 360; deg += 6) {
+        const double rad = deg * 0.017453292519943295;
+        pts.emplace_back(static_cast<float>(kW * 0.5 + std::cos(rad) * 500.0),
+                         static_cast<float>(kH * 5 * 0.125 + std::sin(rad) * 500.0));
+    }
+    return pts;
+}
+
+// Above the bowl, rows of six; with 200 bodies the pile overflows the bowl and rests on the
+// side walls' help, as a full field does.
+engine::Vec2 dropPoint(int i) {
+    return {100.f + static_cast<float>(i % 6) * 88.f + static_cast<float>((i / 6) % 2) * 20.f,
+            800.f + static_cast<float>(i / 6) * 90.f};
+}
+
+float radiusOf(int i) { return i % 3 == 0 ? 50.f : 40.f; }
+
+struct Ours {
+    engine::PhysicsScene* scene = nullptr;
+    engine::PhysicsWorld* world = nullptr;
+
+    explicit Ours(int n) {
+        scene = engine::PhysicsScene::create();
+        scene->retain();
+        world = scene->getPhysicsWorld();
+        world->setGravity(engine::Vec2(0, -980));
+        const engine::PhysicsMaterial wall(0, 0, 1);
+        auto addEdge = [&](const std::vector<engine::Vec2>& pts) {
+            engine::Node* node = engine::Node::create();
+            engine::setPhysicsBody(node, engine::PhysicsBody::createEdgeChain(pts, wall, 10));
+            scene->addChild(node);
+        };
+        addEdge(bowlPoints());
+        addEdge({engine::Vec2(-20, 4 * kH), engine::Vec2(-20, 0)});
+        addEdge({engine::Vec2(kW + 20, 4 * kH), engine::Vec2(kW + 20, 0)});
+        engine::Node* layer = engine::Node::create();
+        scene->addChild(layer);
+        for (int i = 0; i < n; ++i) {
+            engine::Node* orb = engine::Node::create();
+            orb->setContentSize(engine::Size(2 * radiusOf(i), 2 * radiusOf(i)));
+            orb->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            orb->setPosition(dropPoint(i));
+            auto* body = engine::PhysicsBody::createCircle(radiusOf(i), engine::PhysicsMaterial(1, 0, 1));
+            body->setMoment(500);
+            body->setMass(4);
+            body->setTag(1);
+            engine::setPhysicsBody(orb, body);
+            layer->addChild(orb);
+        }
+        scene->onEnter();  // bodies join the world as on the stage
+    }
+    ~Ours() {
+        scene->onExit();
+        scene->release();
+        engine::AutoreleasePool::instance().drain();
+    }
+    void step() { world->update(kDt); }
+};
+
+struct Plain {
+    b2World world{b2Vec2(0.f, -980.f / kPtm)};
+    std::vector<b2Body*> bodies;
+
+    explicit Plain(int n) {
+        auto addEdge = [&](const std::vector<engine::Vec2>& pts) {
+            b2BodyDef def;
+            b2Body* body = world.CreateBody(&def);
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                b2EdgeShape edge;
+                edge.SetTwoSided(b2Vec2(pts[i].x / kPtm, pts[i].y / kPtm),
+                                 b2Vec2(pts[i + 1].x / kPtm, pts[i + 1].y / kPtm));
+                edge.m_radius = 5.f / kPtm;
+                b2FixtureDef fd;
+                fd.shape = &edge;
+                fd.friction = 1.f;
+                fd.restitution = 0.f;
+                fd.density = 0.f;
+                body->CreateFixture(&fd);
+            }
+        };
+        addEdge(bowlPoints());
+        addEdge({engine::Vec2(-20, 4 * kH), engine::Vec2(-20, 0)});
+        addEdge({engine::Vec2(kW + 20, 4 * kH), engine::Vec2(kW + 20, 0)});
+        for (int i = 0; i < n; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            const engine::Vec2 p = dropPoint(i);
+            def.position.Set(p.x / kPtm, p.y / kPtm);
+            b2Body* body = world.CreateBody(&def);
+            b2CircleShape circle;
+            circle.m_radius = radiusOf(i) / kPtm;
+            b2FixtureDef fd;
+            fd.shape = &circle;
+            fd.density = kPtm * kPtm;
+            fd.friction = 1.f;
+            fd.restitution = 0.f;
+            body->CreateFixture(&fd);
+            b2MassData md;
+            md.mass = 4.f;
+            md.center.SetZero();
+            md.I = 500.f / (kPtm * kPtm);
+            body->SetMassData(&md);
+            bodies.push_back(body);
+        }
+    }
+    void step() { world.Step(kDt, 8, 3); }
+};
+
+template <typename World>
+void runBowl(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            World w(n);
+            state.ResumeTiming();
+            for (int i = 0; i < kStepsPerIteration; ++i) w.step();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
+}
+
+void BM_OursBowl(benchmark::State& state) { runBowl<Ours>(state); }
+void BM_PlainBox2dBowl(benchmark::State& state) { runBowl<Plain>(state); }
+
+BENCHMARK(BM_OursBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainBox2dBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Keeps the console output and remembers each run's real time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Director::getInstance();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int n : {60, 200}) {
+        const std::string arg = "/" + std::to_string(n) + "/min_time:1.000";
+        auto ours = reporter.times.find("BM_OursBowl" + arg);
+        auto plain = reporter.times.find("BM_PlainBox2dBowl" + arg);
+        if (ours == reporter.times.end() || plain == reporter.times.end() || plain->second <= 0) continue;
+        std::printf("ratio physics_%d %.3f\n", n, ours->second / plain->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
