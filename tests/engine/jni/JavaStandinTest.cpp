@@ -151,11 +151,13 @@ TEST_F(JavaStandinTest, FailedUploadReportsNonZeroAndStoresNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CallbackSink::instance().clear();
+        JniHelper::callStaticVoidMethod(kCls, "clearRecorded", "()V");
         testjvm::setFailMode("uploadToS3", c.mode);
         JniHelper::callStaticVoidMethod(kCls, "uploadToS3", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                         c.prefix, c.name, c.path);
         EXPECT_EQ(codesOf(deliver(1)), std::vector<int>{1});
         EXPECT_FALSE(fs::exists(c.mustNotExist));
+        EXPECT_EQ(testjvm::lastCall("uploadFailed").empty(), c.mode == testjvm::kModeFail);
     }
     EXPECT_TRUE(fs::exists(local));
 }

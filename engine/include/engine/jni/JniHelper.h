@@ -99,6 +99,12 @@ public:
     // Binds native functions to a class's native methods. False (logged) when the class or
     // a method is missing.
     static bool registerNatives(const char* className, const JNINativeMethod* methods, int count);
+    // Binds each native method of the class to the function of its JNI name
+    // (Java_<class>_<method>, or the long name with the argument signature) found among the
+    // symbols the process exports (an executable needs ENABLE_EXPORTS / -rdynamic). For entry
+    // points linked into the program itself, which the VM would look for only in libraries
+    // that the class's loader loaded. Returns how many were bound; -1 when the class is missing.
+    static int registerNativesFromProcess(const char* className);
 
     // Returns true when the method was called and returned normally.
     template <typename... Args>

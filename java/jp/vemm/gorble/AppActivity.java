@@ -151,7 +151,7 @@ public final class AppActivity {
             if (mode != MODE_FAIL) {
                 String error = store(root, keyPrefix, fileName, localPath);
                 if (error == null) result = UPLOAD_OK;
-                else record("error", "uploadToS3", error);
+                else record("uploadFailed", error);
             }
             cbAws(result);
         });
