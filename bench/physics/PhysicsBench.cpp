@@ -42,7 +42,9 @@ engine::Vec2 dropPoint(int i) {
             800.f + static_cast<float>(i / 6) * 90.f};
 }
 
-float radiusOf(int i) { return i % 3 == 0 ? 50.f : 40.f; }
+float radiusOf(int i) {
+    return i % 3 == 0 ? 50.f : 40.f;
+}
 
 struct Ours {
     engine::PhysicsScene* scene = nullptr;
@@ -151,8 +153,12 @@ void runBowl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
 }
 
-void BM_OursBowl(benchmark::State& state) { runBowl<Ours>(state); }
-void BM_PlainBox2dBowl(benchmark::State& state) { runBowl<Plain>(state); }
+void BM_OursBowl(benchmark::State& state) {
+    runBowl<Ours>(state);
+}
+void BM_PlainBox2dBowl(benchmark::State& state) {
+    runBowl<Plain>(state);
+}
 
 BENCHMARK(BM_OursBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainBox2dBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);

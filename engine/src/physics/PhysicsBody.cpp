@@ -14,8 +14,12 @@ namespace {
 constexpr float kPtm = PhysicsWorld::kPointsPerMeter;
 constexpr float kPi = 3.14159265358979323846f;
 
-inline b2Vec2 toMeters(const Vec2& p) { return b2Vec2(p.x / kPtm, p.y / kPtm); }
-inline Vec2 toPoints(const b2Vec2& p) { return Vec2(p.x * kPtm, p.y * kPtm); }
+inline b2Vec2 toMeters(const Vec2& p) {
+    return b2Vec2(p.x / kPtm, p.y / kPtm);
+}
+inline Vec2 toPoints(const b2Vec2& p) {
+    return Vec2(p.x * kPtm, p.y * kPtm);
+}
 
 float distanceToSegment(const Vec2& p, const Vec2& a, const Vec2& b) {
     const Vec2 ab = b - a;
@@ -45,8 +49,7 @@ PhysicsBody::~PhysicsBody() {
     destroyInWorld();
 }
 
-PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material,
-                                       const Vec2& offset) {
+PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(radius > 0.f) || !std::isfinite(radius)) return nullptr;
     auto* body = new PhysicsBody();
     body->addShape(PhysicsShape::Type::Circle, material, radius, offset, offset);
@@ -54,8 +57,8 @@ PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& mate
     return body;
 }
 
-PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points,
-                                          const PhysicsMaterial& material, float border) {
+PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points, const PhysicsMaterial& material,
+                                          float border) {
     if (points.size() < 2) return nullptr;
     auto* body = new PhysicsBody();
     body->dynamic_ = false;
@@ -66,8 +69,8 @@ PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points,
     return body;
 }
 
-PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b,
-                                            const PhysicsMaterial& material, float border) {
+PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
+                                            float border) {
     return createEdgeChain({a, b}, material, border);
 }
 

@@ -6,7 +6,9 @@ PhysicsScene::PhysicsScene() : world_(new PhysicsWorld()) {}
 
 PhysicsScene::~PhysicsScene() = default;
 
-bool PhysicsScene::init() { return Scene::init(); }
+bool PhysicsScene::init() {
+    return Scene::init();
+}
 
 void PhysicsScene::onEnter() {
     Scene::onEnter();
@@ -18,6 +20,8 @@ void PhysicsScene::onExit() {
     Scene::onExit();
 }
 
-void PhysicsScene::update(float dt) { world_->update(dt); }
+void PhysicsScene::update(float dt) {
+    world_->update(dt);
+}
 
 }  // namespace engine

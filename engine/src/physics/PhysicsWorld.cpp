@@ -16,10 +16,11 @@ constexpr float kPtm = PhysicsWorld::kPointsPerMeter;
 constexpr double kStepTolerance = 1e-6;
 }  // namespace
 
-PhysicsWorld::PhysicsWorld()
-    : world_(new b2World(b2Vec2(0.f, -9.8f))), gravity_(0.f, -9.8f * kPtm) {}
+PhysicsWorld::PhysicsWorld() : world_(new b2World(b2Vec2(0.f, -9.8f))), gravity_(0.f, -9.8f * kPtm) {}
 
-PhysicsWorld::~PhysicsWorld() { removeAllBodies(); }
+PhysicsWorld::~PhysicsWorld() {
+    removeAllBodies();
+}
 
 void PhysicsWorld::setGravity(const Vec2& gravity) {
     if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y)) return;
@@ -35,7 +36,9 @@ void PhysicsWorld::setFixedTimeStep(float seconds) {
     if (seconds > 0.f && std::isfinite(seconds)) fixedStep_ = seconds;
 }
 
-void PhysicsWorld::setMaxStepsPerUpdate(int steps) { maxSteps_ = std::max(1, steps); }
+void PhysicsWorld::setMaxStepsPerUpdate(int steps) {
+    maxSteps_ = std::max(1, steps);
+}
 
 void PhysicsWorld::setIterations(int velocityIterations, int positionIterations) {
     velocityIterations_ = std::max(1, velocityIterations);

@@ -32,7 +32,23 @@ bool CanvasTransform::inverse(CanvasTransform* out) const {
 Canvas::Canvas(int width, int height)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
+      clipX1_(width_),
+      clipY1_(height_),
       pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+void Canvas::setClip(int x0, int y0, int x1, int y1) {
+    clipX0_ = std::max(0, std::min(x0, width_));
+    clipY0_ = std::max(0, std::min(y0, height_));
+    clipX1_ = std::max(clipX0_, std::min(x1, width_));
+    clipY1_ = std::max(clipY0_, std::min(y1, height_));
+}
+
+void Canvas::resetClip() {
+    clipX0_ = 0;
+    clipY0_ = 0;
+    clipX1_ = width_;
+    clipY1_ = height_;
+}
 
 void Canvas::clear(CanvasColor colour) {
     for (std::size_t i = 0; i < pixels_.size(); i += 4) {
@@ -53,16 +69,26 @@ namespace {
 
 inline float factor(BlendFactor f, const float s[4], const float d[4], int ch) {
     switch (f) {
-        case BlendFactor::Zero: return 0.f;
-        case BlendFactor::One: return 1.f;
-        case BlendFactor::SrcColor: return s[ch];
-        case BlendFactor::OneMinusSrcColor: return 1.f - s[ch];
-        case BlendFactor::SrcAlpha: return s[3];
-        case BlendFactor::OneMinusSrcAlpha: return 1.f - s[3];
-        case BlendFactor::DstColor: return d[ch];
-        case BlendFactor::OneMinusDstColor: return 1.f - d[ch];
-        case BlendFactor::DstAlpha: return d[3];
-        case BlendFactor::OneMinusDstAlpha: return 1.f - d[3];
+        case BlendFactor::Zero:
+            return 0.f;
+        case BlendFactor::One:
+            return 1.f;
+        case BlendFactor::SrcColor:
+            return s[ch];
+        case BlendFactor::OneMinusSrcColor:
+            return 1.f - s[ch];
+        case BlendFactor::SrcAlpha:
+            return s[3];
+        case BlendFactor::OneMinusSrcAlpha:
+            return 1.f - s[3];
+        case BlendFactor::DstColor:
+            return d[ch];
+        case BlendFactor::OneMinusDstColor:
+            return 1.f - d[ch];
+        case BlendFactor::DstAlpha:
+            return d[3];
+        case BlendFactor::OneMinusDstAlpha:
+            return 1.f - d[3];
     }
     return 0.f;
 }
@@ -93,8 +119,7 @@ void Canvas::blendPixel(std::uint8_t* dst, const float src[4], BlendFunc blend) 
 }
 
 template <typename Sampler>
-void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend,
-                       Sampler sample) {
+void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, Sampler sample) {
     if (!(w > 0.f) || !(h > 0.f) || width_ == 0 || height_ == 0) return;
     CanvasTransform inv;
     if (!toCanvas.inverse(&inv)) return;
@@ -110,12 +135,12 @@ void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendF
         minY = std::min(minY, ys[i]);
         maxY = std::max(maxY, ys[i]);
     }
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY))
-        return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(maxY)));
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+    // bounds as doubles first: huge coordinates must not overflow the int conversion
+    const int x0 = static_cast<int>(std::max<double>(clipX0_, std::floor(minX)));
+    const int x1 = static_cast<int>(std::min<double>(clipX1_ - 1, std::ceil(maxX)));
+    const int y0 = static_cast<int>(std::max<double>(clipY0_, std::floor(minY)));
+    const int y1 = static_cast<int>(std::min<double>(clipY1_ - 1, std::ceil(maxY)));
     float src[4];
     for (int y = y0; y <= y1; ++y) {
         const float cy = static_cast<float>(y) + 0.5f;
@@ -163,9 +188,8 @@ void Canvas::fillGradient(float w, float h, const CanvasTransform& toCanvas, Can
     });
 }
 
-void Canvas::drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, int srcY, int srcW,
-                       int srcH, const CanvasTransform& toCanvas, CanvasColor tint,
-                       BlendFunc blend) {
+void Canvas::drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, int srcY, int srcW, int srcH,
+                       const CanvasTransform& toCanvas, CanvasColor tint, BlendFunc blend) {
     if (!rgba || texW <= 0 || texH <= 0) return;
     // clip the source region to the picture
     const int sx0 = std::max(0, srcX), sy0 = std::max(0, srcY);
@@ -202,10 +226,8 @@ void Canvas::drawMask(const std::uint8_t* alpha, int w, int h, const CanvasTrans
               });
 }
 
-Image Canvas::toImage() const {
-    Image img;
-    img.initWithRawData(pixels_.data(), width_, height_);
-    return img;
+bool Canvas::copyTo(Image& out) const {
+    return out.initWithRawData(pixels_.data(), width_, height_);
 }
 
 }  // namespace engine

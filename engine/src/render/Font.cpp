@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 
 namespace engine {
 
@@ -36,8 +37,7 @@ FT_Library library() {
 std::vector<unsigned char> readPlain(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 struct Registry {
@@ -89,8 +89,8 @@ Font::Font(std::vector<unsigned char> bytes, int pixelSize)
         std::lock_guard<std::mutex> lock(libraryMutex());
         FT_Library lib = library();
         FT_Face face = nullptr;
-        if (lib && FT_New_Memory_Face(lib, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
-                                      &face) == 0) {
+        if (lib &&
+            FT_New_Memory_Face(lib, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face) == 0) {
             if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
                 face_ = face;
                 ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
@@ -174,7 +174,7 @@ std::shared_ptr<Font> Font::get(const std::string& name, int pixelSize) {
     }
     std::vector<unsigned char> bytes;
     const bool isFile = isFontFileName(name);
-    if (isFile) bytes = loader ? loader(name) : readPlain(name);
+    if (isFile) bytes = loader ? loader(name) : FileUtils::getInstance()->getDataFromFile(name).takeBytes();
     std::shared_ptr<Font> font;
     if (!bytes.empty()) {
         font = std::shared_ptr<Font>(new Font(std::move(bytes), pixelSize));
@@ -242,7 +242,8 @@ const Font::Glyph& Font::glyph(char32_t cp) {
                 g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
                 for (int y = 0; y < g.height; ++y) {
                     const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-                    std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+                    std::copy(row, row + g.width,
+                              g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
                 }
                 done = true;
             }

@@ -94,8 +94,7 @@ unsigned char* jpegDecode(const unsigned char* data, unsigned long size, int* ou
 }
 
 // Returns a malloc'ed JPEG buffer (size in *outSize) or null.
-unsigned char* jpegEncode(const unsigned char* rgb, int w, int h, int quality,
-                          unsigned long* outSize) {
+unsigned char* jpegEncode(const unsigned char* rgb, int w, int h, int quality, unsigned long* outSize) {
     jpeg_compress_struct cinfo;
     JpegError err;
     unsigned char* out = nullptr;
@@ -166,8 +165,7 @@ bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
 
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     reset();
-    if (!rgba || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
-        return false;
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return false;
     pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
     width_ = width;
     height_ = height;
@@ -175,12 +173,29 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     return true;
 }
 
+bool Image::initWithRawData(std::vector<unsigned char> rgba, int width, int height) {
+    reset();
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
+        rgba.size() != static_cast<std::size_t>(width) * height * 4)
+        return false;
+    pixels_ = std::move(rgba);
+    width_ = width;
+    height_ = height;
+    format_ = Format::Raw;
+    return true;
+}
+
+Image* Image::create() {
+    auto* img = new Image();
+    img->autorelease();
+    return img;
+}
+
 bool Image::initWithFile(const std::string& path) {
     reset();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return initWithImageData(bytes);
 }
 
@@ -246,8 +261,7 @@ std::vector<unsigned char> Image::encodePng() const {
     png_alloc_size_t len = 0;
     if (!png_image_write_to_memory(&img, nullptr, &len, 0, pixels_.data(), 0, nullptr)) return {};
     std::vector<unsigned char> out(len);
-    if (!png_image_write_to_memory(&img, out.data(), &len, 0, pixels_.data(), 0, nullptr))
-        return {};
+    if (!png_image_write_to_memory(&img, out.data(), &len, 0, pixels_.data(), 0, nullptr)) return {};
     out.resize(len);
     return out;
 }

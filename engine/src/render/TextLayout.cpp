@@ -29,8 +29,10 @@ std::u32string TextLayout::decodeUtf8(const std::string& text) {
         }
         bool ok = len > 0 && i + static_cast<std::size_t>(len) <= n;
         for (int k = 1; ok && k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (s[i + k] & 0x3F);
+            if ((s[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         // refuse overlong forms, surrogates and out-of-range values
         static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
@@ -107,14 +109,18 @@ TextBitmap TextLayout::render(Font& font, const std::string& text, int boxWidth,
     out.coverage.assign(static_cast<std::size_t>(out.width) * out.height, 0);
 
     int top = 0;
-    if (vAlign == TextVAlignment::Center) top = (out.height - textHeight) / 2;
-    else if (vAlign == TextVAlignment::Bottom) top = out.height - textHeight;
+    if (vAlign == TextVAlignment::Center)
+        top = (out.height - textHeight) / 2;
+    else if (vAlign == TextVAlignment::Bottom)
+        top = out.height - textHeight;
 
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         int pen = 0;
-        if (hAlign == TextHAlignment::Center) pen = (out.width - line.width) / 2;
-        else if (hAlign == TextHAlignment::Right) pen = out.width - line.width;
+        if (hAlign == TextHAlignment::Center)
+            pen = (out.width - line.width) / 2;
+        else if (hAlign == TextHAlignment::Right)
+            pen = out.width - line.width;
         const int baseline = top + static_cast<int>(li) * lineH + font.ascender();
         for (char32_t c : line.chars) {
             const Font::Glyph& g = font.glyph(c);

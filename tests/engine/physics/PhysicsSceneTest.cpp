@@ -45,9 +45,7 @@ protected:
         return orb;
     }
 
-    void start() {
-        Director::getInstance()->runWithScene(scene_);
-    }
+    void start() { Director::getInstance()->runWithScene(scene_); }
 
     PhysicsScene* scene_ = nullptr;
     engine::PhysicsWorld* world_ = nullptr;
@@ -127,10 +125,12 @@ TEST_F(PhysicsSceneTest, OrbsSettleInTheBowlThroughTheDirector) {
     engine::setPhysicsBody(bowl, PhysicsBody::createEdgeChain(physicstest::bowlPoints(), wall, 10));
     walls->addChild(bowl);
     Node* left = Node::create();
-    engine::setPhysicsBody(left, PhysicsBody::createEdgeChain({Vec2(-20, 4 * physicstest::kH), Vec2(-20, 0)}, wall, 10));
+    engine::setPhysicsBody(
+        left, PhysicsBody::createEdgeChain({Vec2(-20, 4 * physicstest::kH), Vec2(-20, 0)}, wall, 10));
     walls->addChild(left);
     Node* right = Node::create();
-    engine::setPhysicsBody(right, PhysicsBody::createEdgeChain({Vec2(660, 4 * physicstest::kH), Vec2(660, 0)}, wall, 10));
+    engine::setPhysicsBody(
+        right, PhysicsBody::createEdgeChain({Vec2(660, 4 * physicstest::kH), Vec2(660, 0)}, wall, 10));
     walls->addChild(right);
     layer_->addChild(walls);
     for (int i = 0; i < 60; ++i) layer_->addChild(makeOrb(physicstest::dropPoint(i)));

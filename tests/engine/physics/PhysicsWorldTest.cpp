@@ -35,7 +35,8 @@ PhysicsBody* makeOrb(float radius, const Vec2& at) {
 void buildBowl(PhysicsWorld& world) {
     world.addBody(PhysicsBody::createEdgeChain(physicstest::bowlPoints(), kWallMaterial, 10.f));
     world.addBody(PhysicsBody::createEdgeChain({Vec2(-20, 4 * kH), Vec2(-20, 0)}, kWallMaterial, 10.f));
-    world.addBody(PhysicsBody::createEdgeChain({Vec2(kW + 20, 4 * kH), Vec2(kW + 20, 0)}, kWallMaterial, 10.f));
+    world.addBody(
+        PhysicsBody::createEdgeChain({Vec2(kW + 20, 4 * kH), Vec2(kW + 20, 0)}, kWallMaterial, 10.f));
 }
 
 std::vector<Vec2> runBowl(int orbs, float seconds, const Vec2& gravity) {
@@ -61,7 +62,10 @@ protected:
 };
 
 TEST_F(PhysicsWorldTest, MassAndMomentOverridesDoNotRederiveEachOther) {
-    struct Case { bool inWorld; bool momentFirst; };
+    struct Case {
+        bool inWorld;
+        bool momentFirst;
+    };
     for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
         SCOPED_TRACE(::testing::Message() << c.inWorld << c.momentFirst);
         PhysicsWorld world;
@@ -112,14 +116,15 @@ TEST_F(PhysicsWorldTest, PointQuerySeesBodiesBeforeTheFirstStepInWorldOrder) {
     world.addBody(b);
     ASSERT_EQ(world.getStepCount(), 0u);
 
-    struct Case { Vec2 point; std::vector<PhysicsBody*> expected; };
+    struct Case {
+        Vec2 point;
+        std::vector<PhysicsBody*> expected;
+    };
     const Case cases[] = {
-        {Vec2(325, 400), {a, b}},      // inside both: a was added first
-        {Vec2(300, 400), {a}},
-        {Vec2(262, 400), {a}},         // near a's left edge
-        {Vec2(389, 400), {b}},
-        {Vec2(391, 400), {}},          // just outside b
-        {Vec2(300, 441), {}},          // just above a
+        {Vec2(325, 400), {a, b}},                         // inside both: a was added first
+        {Vec2(300, 400), {a}},    {Vec2(262, 400), {a}},  // near a's left edge
+        {Vec2(389, 400), {b}},    {Vec2(391, 400), {}},   // just outside b
+        {Vec2(300, 441), {}},                             // just above a
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
@@ -146,8 +151,12 @@ TEST_F(PhysicsWorldTest, PointQuerySeesBodiesBeforeTheFirstStepInWorldOrder) {
 }
 
 TEST_F(PhysicsWorldTest, BodiesDroppedIntoTheBowlComeToRestInsideIt) {
-    struct Case { int orbs; Vec2 gravity; };
-    const Case cases[] = {{60, Vec2(0, -980)}, {20, Vec2(0, -980)}, {60, Vec2(-300, -980)}, {60, Vec2(300, -980)}};
+    struct Case {
+        int orbs;
+        Vec2 gravity;
+    };
+    const Case cases[] = {
+        {60, Vec2(0, -980)}, {20, Vec2(0, -980)}, {60, Vec2(-300, -980)}, {60, Vec2(300, -980)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.orbs << " gx " << c.gravity.x);
         const auto out = runBowl(c.orbs, 10.f, c.gravity);
@@ -157,7 +166,7 @@ TEST_F(PhysicsWorldTest, BodiesDroppedIntoTheBowlComeToRestInsideIt) {
             ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << i;
             EXPECT_GT(p.x, -20.f) << i;
             EXPECT_LT(p.x, kW + 20.f) << i;
-            EXPECT_GT(p.y, 200.f) << i;  // the bowl's bottom line is at 210
+            EXPECT_GT(p.y, 200.f) << i;        // the bowl's bottom line is at 210
             EXPECT_LT(v.length(), 15.f) << i;  // settled
         }
     }
@@ -174,14 +183,16 @@ TEST_F(PhysicsWorldTest, IdenticalRunsGiveIdenticalPositions) {
 }
 
 TEST_F(PhysicsWorldTest, FixedStepAccumulatesScaledTickTime) {
-    struct Case { float speed; float dt; int ticks; uint64_t steps; };
+    struct Case {
+        float speed;
+        float dt;
+        int ticks;
+        uint64_t steps;
+    };
     const Case cases[] = {
-        {1.f, 1.f / 60.f, 60, 60},
-        {1.f, 1.f / 30.f, 30, 60},
-        {0.5f, 1.f / 60.f, 60, 30},
-        {0.f, 1.f / 60.f, 60, 0},
-        {-1.f, 1.f / 60.f, 60, 0},
-        {100.f, 1.f / 60.f, 2, 16},  // capped at 8 per tick
+        {1.f, 1.f / 60.f, 60, 60},  {1.f, 1.f / 30.f, 30, 60},
+        {0.5f, 1.f / 60.f, 60, 30}, {0.f, 1.f / 60.f, 60, 0},
+        {-1.f, 1.f / 60.f, 60, 0},  {100.f, 1.f / 60.f, 2, 16},  // capped at 8 per tick
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.speed << " " << c.dt);

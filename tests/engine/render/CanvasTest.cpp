@@ -33,7 +33,12 @@ TEST(Canvas, FillsTransformedRectanglesOnly) {
 }
 
 TEST(Canvas, BlendFunctions) {
-    struct Case { BlendFunc blend; CanvasColor src; CanvasColor dst; CanvasColor out; };
+    struct Case {
+        BlendFunc blend;
+        CanvasColor src;
+        CanvasColor dst;
+        CanvasColor out;
+    };
     const Case cases[] = {
         {BlendFunc::alphaBlend(), {255, 0, 0, 128}, {0, 0, 255, 255}, {128, 0, 127, 255}},
         {BlendFunc::alphaBlend(), {255, 0, 0, 0}, {0, 0, 255, 255}, {0, 0, 255, 255}},
@@ -54,8 +59,8 @@ TEST(Canvas, BlendFunctions) {
 
 TEST(Canvas, DrawsImageRegionsScaledAndTinted) {
     // 2 x 2 texture: red, green / blue, white
-    const std::vector<std::uint8_t> tex = {255, 0, 0, 255, 0, 255, 0, 255,
-                                           0, 0, 255, 255, 255, 255, 255, 255};
+    const std::vector<std::uint8_t> tex = {255, 0, 0,   255, 0,   255, 0,   255,
+                                           0,   0, 255, 255, 255, 255, 255, 255};
     Canvas c(8, 8);
     c.clear({0, 0, 0, 255});
     c.drawImage(tex.data(), 2, 2, 0, 0, 2, 2, CanvasTransform::scaling(4, 4), {255, 255, 255, 255});

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
 #include "RenderTestUtil.h"
@@ -14,26 +14,34 @@ namespace {
 using engine::Image;
 
 // 16 x 8 picture: left half opaque red, right half half-transparent blue, one green pixel.
-Image makePicture() {
+void makePicture(Image& img) {
     std::vector<unsigned char> px(16 * 8 * 4);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) {
             unsigned char* p = &px[(y * 16 + x) * 4];
             if (x < 8) {
-                p[0] = 255; p[1] = 0; p[2] = 0; p[3] = 255;
+                p[0] = 255;
+                p[1] = 0;
+                p[2] = 0;
+                p[3] = 255;
             } else {
-                p[0] = 0; p[1] = 0; p[2] = 255; p[3] = 128;
+                p[0] = 0;
+                p[1] = 0;
+                p[2] = 255;
+                p[3] = 128;
             }
         }
     unsigned char* g = &px[(3 * 16 + 2) * 4];
-    g[0] = 0; g[1] = 255; g[2] = 0; g[3] = 255;
-    Image img;
+    g[0] = 0;
+    g[1] = 255;
+    g[2] = 0;
+    g[3] = 255;
     EXPECT_TRUE(img.initWithRawData(px.data(), 16, 8));
-    return img;
 }
 
 TEST(Image, PngRoundTripIsExact) {
-    const Image src = makePicture();
+    Image src;
+    makePicture(src);
     const auto bytes = src.encodePng();
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(Image::looksLikePng(bytes.data(), bytes.size()));
@@ -47,7 +55,8 @@ TEST(Image, PngRoundTripIsExact) {
 }
 
 TEST(Image, JpegRoundTripKeepsColoursApproximatelyAndDropsAlpha) {
-    const Image src = makePicture();
+    Image src;
+    makePicture(src);
     const auto bytes = src.encodeJpeg(95);
     ASSERT_FALSE(bytes.empty());
     Image back;
@@ -67,8 +76,12 @@ TEST(Image, JpegRoundTripKeepsColoursApproximatelyAndDropsAlpha) {
 
 TEST(Image, SaveToFileChoosesFormatByExtension) {
     rendertest::TempDir dir;
-    const Image src = makePicture();
-    struct Case { const char* name; Image::Format format; };
+    Image src;
+    makePicture(src);
+    struct Case {
+        const char* name;
+        Image::Format format;
+    };
     for (const Case& c : {Case{"a.png", Image::Format::Png}, Case{"b.JPG", Image::Format::Jpeg},
                           Case{"c.jpeg", Image::Format::Jpeg}}) {
         SCOPED_TRACE(c.name);
@@ -83,13 +96,14 @@ TEST(Image, SaveToFileChoosesFormatByExtension) {
 }
 
 TEST(Image, BrokenInputFailsAndLeavesTheImageEmpty) {
-    const Image src = makePicture();
+    Image src;
+    makePicture(src);
     const auto png = src.encodePng();
     const auto jpg = src.encodeJpeg();
     std::vector<std::vector<unsigned char>> cases = {
         {},
         {0x00, 0x01, 0x02},
-        std::vector<unsigned char>(png.begin(), png.begin() + 8),              // signature only
+        std::vector<unsigned char>(png.begin(), png.begin() + 8),               // signature only
         std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2),  // truncated
         std::vector<unsigned char>(jpg.begin(), jpg.begin() + 3),
         std::vector<unsigned char>(jpg.begin(), jpg.begin() + 40),
@@ -105,7 +119,8 @@ TEST(Image, BrokenInputFailsAndLeavesTheImageEmpty) {
     std::mt19937 rng(7);
     for (int k = 0; k < 20; ++k) {
         auto fuzz = (k % 2) ? png : jpg;
-        for (int j = 0; j < 12; ++j) fuzz[20 + rng() % (fuzz.size() - 20)] = static_cast<unsigned char>(rng());
+        for (int j = 0; j < 12; ++j)
+            fuzz[20 + rng() % (fuzz.size() - 20)] = static_cast<unsigned char>(rng());
         cases.push_back(fuzz);
     }
     int index = 0;

@@ -30,12 +30,18 @@ int inkColumns(const TextBitmap& b, int* first, int* last) {
 }
 
 TEST(TextLayout, DecodesUtf8AndReplacesBrokenSequences) {
-    struct Case { std::string in; std::u32string out; };
+    struct Case {
+        std::string in;
+        std::u32string out;
+    };
     const Case cases[] = {
         {"abc", U"abc"},
         {"データ", U"データ"},
-        {"\xE3\x83", U"\xFFFD\xFFFD"},             // truncated 3-byte sequence
-        {"a\xC0\xAF" "b", U"a\xFFFD\xFFFD" "b"},  // overlong '/'
+        {"\xE3\x83", U"\xFFFD\xFFFD"},  // truncated 3-byte sequence
+        {"a\xC0\xAF"
+         "b",
+         U"a\xFFFD\xFFFD"
+         "b"},                                    // overlong '/'
         {"\xED\xA0\x80", U"\xFFFD\xFFFD\xFFFD"},  // surrogate
         {"\xF0\x9F\x98\x80", U"\x1F600"},
     };
@@ -46,8 +52,8 @@ TEST(TextLayout, RendersJapaneseWithTheDefaultFont) {
     auto font = Font::get("Arial", 24);
     ASSERT_NE(font, nullptr);
     if (!font->hasFace()) GTEST_SKIP() << "no system font installed";
-    const TextBitmap b = TextLayout::render(*font, "データの読み込み", 0, 0, TextHAlignment::Left,
-                                            TextVAlignment::Top);
+    const TextBitmap b =
+        TextLayout::render(*font, "データの読み込み", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(b.lines, 1);
     EXPECT_EQ(b.missingGlyphs, 0) << "default font " << Font::defaultFontPath();
     EXPECT_GT(b.width, 8 * 16);  // eight wide glyphs
@@ -60,8 +66,8 @@ TEST(TextLayout, MissingGlyphDrawsABoxAndNeverFails) {
     auto font = Font::get("Arial", 20);
     ASSERT_NE(font, nullptr);
     // U+E000 is private use: no system font draws it
-    const TextBitmap b = TextLayout::render(*font, "\xEE\x80\x80", 0, 0, TextHAlignment::Left,
-                                            TextVAlignment::Top);
+    const TextBitmap b =
+        TextLayout::render(*font, "\xEE\x80\x80", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(b.missingGlyphs, 1);
     const Font::Glyph& g = font->glyph(0xE000);
     ASSERT_TRUE(g.missing);
@@ -78,8 +84,7 @@ TEST(TextLayout, AFontThatCannotLoadDrawsBoxesForEveryGlyph) {
     auto font = Font::fromMemory({'n', 'o', 't', 'a', 'f', 'o', 'n', 't'}, 16);
     ASSERT_NE(font, nullptr);
     EXPECT_FALSE(font->hasFace());
-    const TextBitmap b = TextLayout::render(*font, "ab 漢", 0, 0, TextHAlignment::Left,
-                                            TextVAlignment::Top);
+    const TextBitmap b = TextLayout::render(*font, "ab 漢", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(b.missingGlyphs, 3);  // the space is not a glyph
     EXPECT_GT(b.width, 0);
     EXPECT_EQ(Font::fromFile("/nonexistent.ttf", 0), nullptr);  // size out of range
@@ -89,12 +94,12 @@ TEST(TextLayout, AFontThatCannotLoadDrawsBoxesForEveryGlyph) {
 TEST(TextLayout, LinesBreakAtNewlinesAndWrapInsideABox) {
     auto font = Font::get("", 16);
     ASSERT_NE(font, nullptr);
-    const TextBitmap two = TextLayout::render(*font, "ab\ncd", 0, 0, TextHAlignment::Left,
-                                              TextVAlignment::Top);
+    const TextBitmap two =
+        TextLayout::render(*font, "ab\ncd", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(two.lines, 2);
     EXPECT_EQ(two.height, 2 * font->lineHeight());
-    const int wordWidth = TextLayout::render(*font, "word", 0, 0, TextHAlignment::Left,
-                                             TextVAlignment::Top).width;
+    const int wordWidth =
+        TextLayout::render(*font, "word", 0, 0, TextHAlignment::Left, TextVAlignment::Top).width;
     const TextBitmap wrapped = TextLayout::render(*font, "word word word", wordWidth + 4, 0,
                                                   TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(wrapped.lines, 3);
@@ -108,7 +113,11 @@ TEST(TextLayout, LinesBreakAtNewlinesAndWrapInsideABox) {
 TEST(TextLayout, HorizontalAlignmentPlacesInkInTheBox) {
     auto font = Font::get("", 16);
     ASSERT_NE(font, nullptr);
-    struct Case { TextHAlignment align; int minFirst; int maxLast; };
+    struct Case {
+        TextHAlignment align;
+        int minFirst;
+        int maxLast;
+    };
     const int box = 200;
     int leftFirst, leftLast, centerFirst, centerLast, rightFirst, rightLast;
     inkColumns(TextLayout::render(*font, "ab", box, 40, TextHAlignment::Left, TextVAlignment::Center),

@@ -86,8 +86,8 @@ private:
     friend void setPhysicsBody(Node* node, PhysicsBody* body);
     PhysicsBody() = default;
 
-    void addShape(PhysicsShape::Type type, const PhysicsMaterial& material, float radius,
-                  const Vec2& a, const Vec2& b);
+    void addShape(PhysicsShape::Type type, const PhysicsMaterial& material, float radius, const Vec2& a,
+                  const Vec2& b);
     void createInWorld(PhysicsWorld* world, uint64_t order);
     void destroyInWorld();
     void applyMassOverrides();

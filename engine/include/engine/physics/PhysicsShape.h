@@ -31,8 +31,8 @@ public:
 private:
     friend class PhysicsBody;
     friend class PhysicsWorld;
-    PhysicsShape(PhysicsBody* body, Type type, const PhysicsMaterial& material, float radius,
-                 const Vec2& a, const Vec2& b)
+    PhysicsShape(PhysicsBody* body, Type type, const PhysicsMaterial& material, float radius, const Vec2& a,
+                 const Vec2& b)
         : body_(body), type_(type), material_(material), radius_(radius), a_(a), b_(b) {}
 
     PhysicsBody* body_;

@@ -47,28 +47,32 @@ public:
                   BlendFunc blend = BlendFunc::alphaBlend());
     // Linear gradient along (dirX, dirY) in local space (normalised inside), from `start`
     // at the rectangle's start side to `end` at the opposite side.
-    void fillGradient(float w, float h, const CanvasTransform& toCanvas, CanvasColor start,
-                      CanvasColor end, float dirX, float dirY,
-                      BlendFunc blend = BlendFunc::alphaBlend());
+    void fillGradient(float w, float h, const CanvasTransform& toCanvas, CanvasColor start, CanvasColor end,
+                      float dirX, float dirY, BlendFunc blend = BlendFunc::alphaBlend());
     // Draws texels [srcX, srcX + srcW) x [srcY, srcY + srcH) of an RGBA picture (rows top
     // first) as the local rectangle [0, srcW) x [0, srcH), each texel multiplied by `tint`.
-    void drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, int srcY, int srcW,
-                   int srcH, const CanvasTransform& toCanvas, CanvasColor tint,
+    void drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, int srcY, int srcW, int srcH,
+                   const CanvasTransform& toCanvas, CanvasColor tint,
                    BlendFunc blend = BlendFunc::alphaBlend());
     // Coverage mask (one byte per pixel, rows top first) painted in `colour`.
     void drawMask(const std::uint8_t* alpha, int w, int h, const CanvasTransform& toCanvas,
                   CanvasColor colour, BlendFunc blend = BlendFunc::alphaBlend());
 
-    Image toImage() const;
+    // Draws only touch pixels in [x0, x1) x [y0, y1) (clamped to the canvas).
+    void setClip(int x0, int y0, int x1, int y1);
+    void resetClip();
+
+    // Copies the pixels into `out`; false when the canvas is empty.
+    bool copyTo(Image& out) const;
 
 private:
     template <typename Sampler>
-    void rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend,
-                   Sampler sample);
+    void rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, Sampler sample);
     void blendPixel(std::uint8_t* dst, const float src[4], BlendFunc blend);
 
     int width_;
     int height_;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     std::vector<std::uint8_t> pixels_;
 };
 

@@ -15,7 +15,7 @@ namespace engine {
 class Font {
 public:
     struct Glyph {
-        int width = 0;     // bitmap size, pixels
+        int width = 0;  // bitmap size, pixels
         int height = 0;
         int bearingX = 0;  // pen to the bitmap's left edge
         int bearingY = 0;  // baseline to the bitmap's top edge (up positive)
@@ -42,7 +42,8 @@ public:
     // first present of the Japanese Gothic fonts Debian installs, else DejaVu Sans.
     static std::string defaultFontPath();
     static void setDefaultFontPath(const std::string& path);
-    // Reads a font file named by a label; empty result = unreadable. Default: plain file read.
+    // Reads a font file named by a label; empty result = unreadable. Default: the file layer's
+    // whole-file read (FileUtils::getDataFromFile).
     using FileLoader = std::function<std::vector<unsigned char>(const std::string&)>;
     static void setFileLoader(FileLoader loader);
 

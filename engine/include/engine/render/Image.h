@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
+
 namespace engine {
 
 // A decoded picture: 8-bit RGBA, straight (not premultiplied) alpha, rows top first.
 // Decodes PNG and JPEG from bytes in memory and encodes either format. Broken or truncated
-// input makes the init fail and leaves the image empty; nothing throws.
-class Image {
+// input makes the init fail and leaves the image empty; nothing throws. Reference counted so
+// it can be handed around like other engine objects; a local on the stack is fine too.
+class Image : public Ref {
 public:
     enum class Format { Unknown, Png, Jpeg, Raw };
 
@@ -17,6 +20,7 @@ public:
     static constexpr int kMaxDimension = 8192;
 
     Image() = default;
+    static Image* create();  // empty, autoreleased
 
     // Recognises the format by its signature. False on unknown, broken or oversized data.
     bool initWithImageData(const unsigned char* data, std::size_t size);
@@ -25,6 +29,7 @@ public:
     }
     // Copies width x height x 4 bytes of RGBA. False on a null pointer or a bad size.
     bool initWithRawData(const unsigned char* rgba, int width, int height);
+    bool initWithRawData(std::vector<unsigned char> rgba, int width, int height);
     // Plain file read from the file system (no unscrambling). False when unreadable.
     bool initWithFile(const std::string& path);
 

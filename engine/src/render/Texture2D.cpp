@@ -1,0 +1,29 @@
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+bool Texture2D::initWithImage(const Image& image) {
+    if (image.isEmpty()) return false;
+    return image_.initWithRawData(image.pixels(), image.getWidth(), image.getHeight());
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image)) {
+        delete tex;
+        return nullptr;
+    }
+    tex->autorelease();
+    return tex;
+}
+
+ImageView Texture2D::view() const {
+    ImageView v;
+    v.pixels = image_.getData();
+    v.width = image_.getWidth();
+    v.height = image_.getHeight();
+    v.stride = image_.getWidth() * 4;
+    return v;
+}
+
+}  // namespace engine
