@@ -1,6 +1,7 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/MainThreadQueue.h"
 
@@ -155,11 +156,17 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
 
 void Scheduler::compact() {
     if (!dirty_) return;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->alive; }),
-                  timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return !u->alive; }),
-                   updates_.end());
     dirty_ = false;
+    // Dead entries are destroyed only after both lists are consistent again: destroying a
+    // callback may release objects whose destructors unschedule.
+    std::vector<std::unique_ptr<Timer>> deadTimers;
+    std::vector<std::unique_ptr<Update>> deadUpdates;
+    auto t = std::stable_partition(timers_.begin(), timers_.end(), [](const auto& e) { return e->alive; });
+    std::move(t, timers_.end(), std::back_inserter(deadTimers));
+    timers_.erase(t, timers_.end());
+    auto u = std::stable_partition(updates_.begin(), updates_.end(), [](const auto& e) { return e->alive; });
+    std::move(u, updates_.end(), std::back_inserter(deadUpdates));
+    updates_.erase(u, updates_.end());
 }
 
 void Scheduler::update(float rawDt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "SceneTestSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"
@@ -105,6 +107,24 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesAndOthers) {
     stepFor(0.2f);
     EXPECT_EQ(self, 1);
     EXPECT_EQ(victim, 0);
+}
+
+TEST_F(SchedulerTest, DestroyingACallbackMayUnscheduleOthers) {
+    engine::Scheduler* s = director->getScheduler();
+    int target = 0, other = 0;
+    struct Guard {
+        engine::Scheduler* s;
+        const void* t;
+        ~Guard() { s->unschedule("other", t); }
+    };
+    auto guard = std::make_shared<Guard>(Guard{s, &target});
+    s->schedule([guard](float) {}, &target, 0.f, false, "holder");
+    guard.reset();
+    s->schedule([&](float) { ++other; }, &target, 0.f, false, "other");
+    s->unschedule("holder", &target);  // frees the guard, which unschedules "other"
+    director->step(kTick);
+    EXPECT_EQ(other, 0);
+    EXPECT_FALSE(s->isScheduled("other", &target));
 }
 
 TEST_F(SchedulerTest, OffStageNodesRunNothingAndPauseKeepsElapsedTime) {
