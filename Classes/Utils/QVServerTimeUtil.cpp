@@ -6,7 +6,84 @@
 
 #include <picojson.h>
 
+#include <gorble/BuildSettings.h>
+
+#include "Base/ApiCenter.h"
 #include "Base/CryptoVane.h"
+#include "Utils/AppSettings.h"
+#include "Utils/QVUtils.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+
+namespace {
+constexpr const char* kSourceFile = "Classes/Utils/QVServerTimeUtil";
+constexpr const char* kPath = "/api/st";
+}  // namespace
+
+QVServerTimeUtil* QVServerTimeUtil::getInstance() {
+    static QVServerTimeUtil* instance = new QVServerTimeUtil();  // lives for the whole run
+    return instance;
+}
+
+QVServerTimeUtil::~QVServerTimeUtil() {
+    for (auto* request : pending_) {
+        request->setResponseCallback(nullptr);
+        request->release();
+    }
+}
+
+void QVServerTimeUtil::getDiffFromServerTime(ServerTimeCallback callback, int connectTimeout) {
+    if (!callback) {
+        engine::androidLog(engine::LogPriority::Error, "QVServerTimeUtil", "%s function:%s line:%d", kSourceFile,
+                           "getDiffFromServerTime", __LINE__);
+    } else {
+        waiting_.push_back(std::move(callback));
+    }
+    const bool chinese = engine::Device::getCurrentLanguage() == engine::LanguageType::Chinese;
+    const AppSettings* settings = AppSettings::getInstance();
+    const std::string url = (chinese ? settings->getDataMigrationHost() : settings->getTimeHost()) + kPath;
+    auto* request = ApiCenter::getInstance()->getData(
+        url,
+        [this](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
+            onCompleteGetQVServerTimeUtil(client, response);
+        },
+        connectTimeout, false);
+    if (request != nullptr) pending_.push_back(request);
+}
+
+void QVServerTimeUtil::onCompleteGetQVServerTimeUtil(engine::network::HttpClient* /*client*/,
+                                                     engine::network::HttpResponse* response) {
+    if (response != nullptr) {
+        for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+            if (*it == response->getHttpRequest()) {
+                (*it)->release();  // the response keeps it alive while we read
+                pending_.erase(it);
+                break;
+            }
+        }
+    }
+
+    bool ok = false;
+    long difference = kFailureDifference;
+    double server = 0;
+    if (response != nullptr && response->isSucceed() && !response->getResponseData().empty()) {
+        const auto& body = response->getResponseData();
+        long diff = 0;
+        if (decodeServerTime(body.data(), body.size(), gorble::build::kServerTimeKeyHex,
+                             gorble::build::kServerTimeIvHex, server) &&
+            differenceFrom(server, QVUtils::TimeUtil::getDeviceNow(), diff)) {
+            ok = true;
+            difference = diff;
+            engine::log("diff[%ld]", difference);
+        }
+    }
+    if (!ok) difference = kFailureDifference;
+
+    // callers asking again from inside their callback wait for the next reply
+    std::vector<ServerTimeCallback> answering;
+    answering.swap(waiting_);
+    for (auto& callback : answering) callback(ok, difference);
+}
 
 bool QVServerTimeUtil::parseDecimal(const std::string& text, double& value) {
     std::size_t i = 0;
