@@ -201,7 +201,11 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
     if (!methodName || !signature) return false;
     JNIEnv* env = getEnv();
     if (!env) {
-        androidLog(LogPriority::Error, kTag, "no Java VM: %s.%s not called", className ? className : "", methodName);
+        // runs without Java call this every frame: say it once
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            androidLog(LogPriority::Warn, kTag, "no Java VM: %s.%s and later Java calls not made",
+                       className ? className : "", methodName);
         return false;
     }
     jclass cls = findClass(className);
