@@ -98,12 +98,16 @@ TEST_F(BridgeSignaturesTest, TheCheckCatchesTypos) {
 
 TEST_F(BridgeSignaturesTest, EntriesAreDistinct) {
     std::set<std::pair<std::string, std::string>> seen;
-    for (const auto& m : NativeExt::kJavaMethods) EXPECT_TRUE(seen.emplace(m.name, m.signature).second) << m.name;
-    for (const auto& m : NativeExt::kJavaCallbacks) EXPECT_TRUE(seen.emplace(m.name, m.signature).second) << m.name;
+    for (const auto& m : NativeExt::kJavaMethods)
+        EXPECT_TRUE(seen.emplace(m.name, m.signature).second) << m.name;
+    for (const auto& m : NativeExt::kJavaCallbacks)
+        EXPECT_TRUE(seen.emplace(m.name, m.signature).second) << m.name;
 }
 
 }  // namespace
 
 // The VM keeps what it allocates until the process ends; leak checking (sanitizer builds)
 // would report all of it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}

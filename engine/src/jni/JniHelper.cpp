@@ -35,16 +35,23 @@ bool parseSignature(const char* signature, std::vector<std::string>& params, std
         const char* start = p;
         while (*p == '[') ++p;
         switch (*p) {
-        case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
-            ++p;
-            break;
-        case 'L':
-            while (*p && *p != ';') ++p;
-            if (*p != ';') return false;
-            ++p;
-            break;
-        default:
-            return false;
+            case 'Z':
+            case 'B':
+            case 'C':
+            case 'S':
+            case 'I':
+            case 'J':
+            case 'F':
+            case 'D':
+                ++p;
+                break;
+            case 'L':
+                while (*p && *p != ';') ++p;
+                if (*p != ';') return false;
+                ++p;
+                break;
+            default:
+                return false;
         }
         out.assign(start, p);
         return true;
@@ -67,17 +74,19 @@ bool parseSignature(const char* signature, std::vector<std::string>& params, std
 
 bool argFits(char kind, const std::string& param) {
     switch (kind) {
-    case 'T':
-        return param == "Ljava/lang/String;" || param == "Ljava/lang/Object;" || param == "Ljava/lang/CharSequence;";
-    case 'L':
-        return param[0] == 'L' || param[0] == '[';
-    default:
-        return param.size() == 1 && param[0] == kind;
+        case 'T':
+            return param == "Ljava/lang/String;" || param == "Ljava/lang/Object;" ||
+                   param == "Ljava/lang/CharSequence;";
+        case 'L':
+            return param[0] == 'L' || param[0] == '[';
+        default:
+            return param.size() == 1 && param[0] == kind;
     }
 }
 
 const char* resultDescriptor(int kind) {
-    static const char* const kDescriptors[] = {"V", "Z", "I", "J", "F", "D", "Ljava/lang/String;", "[Ljava/lang/String;"};
+    static const char* const kDescriptors[] = {
+        "V", "Z", "I", "J", "F", "D", "Ljava/lang/String;", "[Ljava/lang/String;"};
     return kDescriptors[kind];
 }
 
@@ -97,8 +106,10 @@ jvalue& JavaArgs::push(char kind) {
 
 void JavaArgs::add(const std::string& v) {
     jstring s = JniHelper::newJavaString(env_, v);
-    if (!s) ok_ = false;
-    else owned_.push_back(s);
+    if (!s)
+        ok_ = false;
+    else
+        owned_.push_back(s);
     push('T').l = s;
 }
 
@@ -112,9 +123,13 @@ void JavaArgs::add(const char* v) {
 
 }  // namespace detail
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();
@@ -213,7 +228,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
     // GetStaticMethodID also initialises the class; its static initialiser may throw.
     jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
     if (clearException(env, methodName) || !method) {
-        androidLog(LogPriority::Error, kTag, "static method not found: %s.%s%s", className, methodName, signature);
+        androidLog(LogPriority::Error, kTag, "static method not found: %s.%s%s", className, methodName,
+                   signature);
         env->DeleteLocalRef(cls);
         return false;
     }
@@ -232,7 +248,8 @@ jstring JniHelper::newJavaString(JNIEnv* env, const std::string& utf8) {
     if (!env) return nullptr;
     const std::u16string units = utf8ToUtf16(utf8);
     static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is UTF-16");
-    jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring s =
+        env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (clearException(env, "NewString")) return nullptr;
     return s;
 }
@@ -263,7 +280,8 @@ bool JniHelper::clearException(JNIEnv* env, const char* context) {
     std::string what = "(unknown)";
     if (thrown) {
         jclass throwable = env->FindClass("java/lang/Throwable");
-        jmethodID toString = throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
+        jmethodID toString =
+            throwable ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
         if (toString) {
             auto text = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
             if (env->ExceptionCheck()) {
@@ -311,8 +329,8 @@ bool JniHelper::invoke(JNIEnv* env, const char* className, const char* methodNam
     bool fits = resultDesc == wanted && params.size() == args.kinds().size();
     for (std::size_t i = 0; fits && i < params.size(); ++i) fits = argFits(args.kinds()[i], params[i]);
     if (!fits) {
-        androidLog(LogPriority::Error, kTag, "call of %s%s does not fit: arguments \"%s\", result %s", methodName,
-                   signature, args.kinds().c_str(), wanted);
+        androidLog(LogPriority::Error, kTag, "call of %s%s does not fit: arguments \"%s\", result %s",
+                   methodName, signature, args.kinds().c_str(), wanted);
         return false;
     }
     if (!args.ok()) return false;
@@ -323,19 +341,34 @@ bool JniHelper::invoke(JNIEnv* env, const char* className, const char* methodNam
     jmethodID m = info.methodID;
     const jvalue* a = args.values();
     switch (kind) {
-    case ResultKind::Void: env->CallStaticVoidMethodA(cls, m, a); break;
-    case ResultKind::Boolean: result->z = env->CallStaticBooleanMethodA(cls, m, a); break;
-    case ResultKind::Int: result->i = env->CallStaticIntMethodA(cls, m, a); break;
-    case ResultKind::Long: result->j = env->CallStaticLongMethodA(cls, m, a); break;
-    case ResultKind::Float: result->f = env->CallStaticFloatMethodA(cls, m, a); break;
-    case ResultKind::Double: result->d = env->CallStaticDoubleMethodA(cls, m, a); break;
-    case ResultKind::String:
-    case ResultKind::StringArray: result->l = env->CallStaticObjectMethodA(cls, m, a); break;
+        case ResultKind::Void:
+            env->CallStaticVoidMethodA(cls, m, a);
+            break;
+        case ResultKind::Boolean:
+            result->z = env->CallStaticBooleanMethodA(cls, m, a);
+            break;
+        case ResultKind::Int:
+            result->i = env->CallStaticIntMethodA(cls, m, a);
+            break;
+        case ResultKind::Long:
+            result->j = env->CallStaticLongMethodA(cls, m, a);
+            break;
+        case ResultKind::Float:
+            result->f = env->CallStaticFloatMethodA(cls, m, a);
+            break;
+        case ResultKind::Double:
+            result->d = env->CallStaticDoubleMethodA(cls, m, a);
+            break;
+        case ResultKind::String:
+        case ResultKind::StringArray:
+            result->l = env->CallStaticObjectMethodA(cls, m, a);
+            break;
     }
     env->DeleteLocalRef(cls);
     if (clearException(env, methodName)) {
         // a failed call's result is not used
-        if ((kind == ResultKind::String || kind == ResultKind::StringArray) && result->l) env->DeleteLocalRef(result->l);
+        if ((kind == ResultKind::String || kind == ResultKind::StringArray) && result->l)
+            env->DeleteLocalRef(result->l);
         *result = jvalue{};
         return false;
     }

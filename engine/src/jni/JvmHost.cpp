@@ -36,7 +36,8 @@ jobject makeAppClassLoader(JNIEnv* env, const std::vector<std::string>& jars) {
         jmethodID fileInit = env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V");
         jmethodID toUri = env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;");
         jmethodID toUrl = env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;");
-        jmethodID loaderInit = env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V");
+        jmethodID loaderInit =
+            env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V");
         jmethodID systemLoader =
             env->GetStaticMethodID(baseLoaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
         jobjectArray urls = env->NewObjectArray(static_cast<jsize>(jars.size()), urlClass, nullptr);
@@ -68,7 +69,8 @@ jobject systemClassLoader(JNIEnv* env) {
     jclass baseLoaderClass = env->FindClass("java/lang/ClassLoader");
     jobject loader = nullptr;
     if (baseLoaderClass) {
-        jmethodID m = env->GetStaticMethodID(baseLoaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+        jmethodID m =
+            env->GetStaticMethodID(baseLoaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
         if (m) loader = env->CallStaticObjectMethod(baseLoaderClass, m);
         env->DeleteLocalRef(baseLoaderClass);
     }
@@ -128,7 +130,8 @@ bool JvmHost::start(const JvmOptions& options) {
     g_vm = vm;
     JniHelper::setJavaVM(vm);
 
-    jobject loader = options.appClassPath.empty() ? systemClassLoader(env) : makeAppClassLoader(env, options.appClassPath);
+    jobject loader =
+        options.appClassPath.empty() ? systemClassLoader(env) : makeAppClassLoader(env, options.appClassPath);
     if (!loader) {
         g_lastError = "app class loader could not be made";
         androidLog(LogPriority::Error, kTag, "%s", g_lastError.c_str());

@@ -19,11 +19,16 @@ constexpr jint kNativeModifier = 0x0100;  // java.lang.reflect.Modifier.NATIVE
 std::string mangle(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) {
-        if (c == '/' || c == '.') out += '_';
-        else if (c == '_') out += "_1";
-        else if (c == ';') out += "_2";
-        else if (c == '[') out += "_3";
-        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) out += static_cast<char>(c);
+        if (c == '/' || c == '.')
+            out += '_';
+        else if (c == '_')
+            out += "_1";
+        else if (c == ';')
+            out += "_2";
+        else if (c == '[')
+            out += "_3";
+        else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            out += static_cast<char>(c);
         else {
             char buf[8];
             std::snprintf(buf, sizeof buf, "_0%04x", static_cast<unsigned>(c));
@@ -40,7 +45,9 @@ std::u16string units(JNIEnv* env, jstring s) {
     return out;
 }
 
-std::u16string fromAscii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string fromAscii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 struct Reflection {
     jmethodID getDeclaredMethods, getModifiers, getName, getParameterTypes, getReturnType;
@@ -59,8 +66,9 @@ std::u16string descriptorOf(JNIEnv* env, const Reflection& r, jobject cls) {
         static const struct {
             const char16_t* name;
             const char16_t* code;
-        } kPrimitives[] = {{u"boolean", u"Z"}, {u"byte", u"B"}, {u"char", u"C"}, {u"short", u"S"}, {u"int", u"I"},
-                           {u"long", u"J"},    {u"float", u"F"}, {u"double", u"D"}, {u"void", u"V"}};
+        } kPrimitives[] = {{u"boolean", u"Z"}, {u"byte", u"B"},   {u"char", u"C"},
+                           {u"short", u"S"},   {u"int", u"I"},    {u"long", u"J"},
+                           {u"float", u"F"},   {u"double", u"D"}, {u"void", u"V"}};
         for (const auto& p : kPrimitives)
             if (n == p.name) return p.code;
         return u"?";
@@ -73,7 +81,8 @@ bool lookUpReflection(JNIEnv* env, Reflection& r) {
     jclass methodClass = env->FindClass("java/lang/reflect/Method");
     bool ok = classClass && methodClass;
     if (ok) {
-        r.getDeclaredMethods = env->GetMethodID(classClass, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
+        r.getDeclaredMethods =
+            env->GetMethodID(classClass, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
         r.className = env->GetMethodID(classClass, "getName", "()Ljava/lang/String;");
         r.isPrimitive = env->GetMethodID(classClass, "isPrimitive", "()Z");
         r.isArray = env->GetMethodID(classClass, "isArray", "()Z");
@@ -81,8 +90,8 @@ bool lookUpReflection(JNIEnv* env, Reflection& r) {
         r.getName = env->GetMethodID(methodClass, "getName", "()Ljava/lang/String;");
         r.getParameterTypes = env->GetMethodID(methodClass, "getParameterTypes", "()[Ljava/lang/Class;");
         r.getReturnType = env->GetMethodID(methodClass, "getReturnType", "()Ljava/lang/Class;");
-        ok = r.getDeclaredMethods && r.className && r.isPrimitive && r.isArray && r.getModifiers && r.getName &&
-             r.getParameterTypes && r.getReturnType;
+        ok = r.getDeclaredMethods && r.className && r.isPrimitive && r.isArray && r.getModifiers &&
+             r.getName && r.getParameterTypes && r.getReturnType;
     }
     if (classClass) env->DeleteLocalRef(classClass);
     if (methodClass) env->DeleteLocalRef(methodClass);
@@ -139,14 +148,16 @@ int JniHelper::registerNativesFromProcess(const char* className) {
         const std::string nameUtf8 = utf16ToUtf8(name.data(), name.size());
         const std::string signature = utf16ToUtf8(signature16.data(), signature16.size());
         if (fn) {
-            JNINativeMethod one{const_cast<char*>(nameUtf8.c_str()), const_cast<char*>(signature.c_str()), fn};
+            JNINativeMethod one{const_cast<char*>(nameUtf8.c_str()), const_cast<char*>(signature.c_str()),
+                                fn};
             if (env->RegisterNatives(cls, &one, 1) == JNI_OK) ++bound;
             clearException(env, "RegisterNatives");
         } else {
             androidLog(LogPriority::Warn, kTag, "no exported %s for %s.%s", shortName.c_str(), className,
                        nameUtf8.c_str());
         }
-        for (jobject o : {static_cast<jobject>(nameRef), static_cast<jobject>(params), ret, m}) env->DeleteLocalRef(o);
+        for (jobject o : {static_cast<jobject>(nameRef), static_cast<jobject>(params), ret, m})
+            env->DeleteLocalRef(o);
     }
     env->DeleteLocalRef(methods);
     env->DeleteLocalRef(cls);

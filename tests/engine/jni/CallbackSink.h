@@ -48,8 +48,8 @@ public:
                 {const_cast<char*>("cbGetRankingDetail"), const_cast<char*>("(Ljava/lang/String;)V"),
                  reinterpret_cast<void*>(&onGetRankingDetail)},
             };
-            return engine::jni::JniHelper::registerNatives(kActivity, methods,
-                                                           static_cast<int>(sizeof(methods) / sizeof(methods[0])));
+            return engine::jni::JniHelper::registerNatives(
+                kActivity, methods, static_cast<int>(sizeof(methods) / sizeof(methods[0])));
         }();
         return ok;
     }

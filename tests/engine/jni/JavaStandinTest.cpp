@@ -38,7 +38,8 @@ protected:
     std::vector<Delivery> deliver(std::size_t n) {
         EXPECT_TRUE(CallbackSink::instance().waitForNativeCalls(n));
         EXPECT_TRUE(testjvm::awaitIdle());
-        EXPECT_TRUE(CallbackSink::instance().delivered().empty()) << "a receiver ran before the main-thread queue";
+        EXPECT_TRUE(CallbackSink::instance().delivered().empty())
+            << "a receiver ran before the main-thread queue";
         engine::MainThreadQueue::instance().runPending();
         return CallbackSink::instance().delivered();
     }
@@ -83,7 +84,12 @@ TEST_F(JavaStandinTest, VideoReportsItsCodesAsADeviceWould) {
         {"show without load", false, testjvm::kModeNormal, testjvm::kModeNormal, nullptr, {103}},
         {"load fails, show fails", true, testjvm::kModeFail, testjvm::kModeNormal, nullptr, {101, 103}},
         {"show fails", true, testjvm::kModeNormal, testjvm::kModeFail, nullptr, {100, 103}},
-        {"reward cancelled", true, testjvm::kModeNormal, testjvm::kModeNormal, "102,106,104", {100, 102, 106, 104}},
+        {"reward cancelled",
+         true,
+         testjvm::kModeNormal,
+         testjvm::kModeNormal,
+         "102,106,104",
+         {100, 102, 106, 104}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,9 +113,9 @@ TEST_F(JavaStandinTest, UploadIsStoredUnderKeyPrefixAndFileName) {
     const std::string bytes("SQLite format 3\0\x01\x02\xff", 19);
     std::ofstream(local, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
-    ASSERT_TRUE(JniHelper::callStaticVoidMethod(kCls, "uploadToS3",
-                                                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                                                "gorble-dev/data_migration/5", "Ab12Cd34.db", local.string()));
+    ASSERT_TRUE(JniHelper::callStaticVoidMethod(
+        kCls, "uploadToS3", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        "gorble-dev/data_migration/5", "Ab12Cd34.db", local.string()));
     const auto ds = deliver(1);
     ASSERT_EQ(ds.size(), 1u);
     EXPECT_EQ(ds[0].callback, "cbAws");
@@ -153,8 +159,9 @@ TEST_F(JavaStandinTest, FailedUploadReportsNonZeroAndStoresNothing) {
         CallbackSink::instance().clear();
         JniHelper::callStaticVoidMethod(kCls, "clearRecorded", "()V");
         testjvm::setFailMode("uploadToS3", c.mode);
-        JniHelper::callStaticVoidMethod(kCls, "uploadToS3", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-                                        c.prefix, c.name, c.path);
+        JniHelper::callStaticVoidMethod(kCls, "uploadToS3",
+                                        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", c.prefix,
+                                        c.name, c.path);
         EXPECT_EQ(codesOf(deliver(1)), std::vector<int>{1});
         EXPECT_FALSE(fs::exists(c.mustNotExist));
         EXPECT_EQ(testjvm::lastCall("uploadFailed").empty(), c.mode == testjvm::kModeFail);
@@ -164,11 +171,12 @@ TEST_F(JavaStandinTest, FailedUploadReportsNonZeroAndStoresNothing) {
 
 TEST_F(JavaStandinTest, RankingRepliesCarryTheFormatsTheRankingServiceReads) {
     const char* sendSig = "(Ljava/lang/String;J)V";
-    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V", "board-1",
-                                    "rival", 20L);
-    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V", "board-1",
-                                    "slow", 3L);
-    JniHelper::callStaticVoidMethod(kCls, "updateUserName", "(Ljava/lang/String;)V", "ぺるの\xF0\x9F\x98\x80");
+    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V",
+                                    "board-1", "rival", 20L);
+    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V",
+                                    "board-1", "slow", 3L);
+    JniHelper::callStaticVoidMethod(kCls, "updateUserName", "(Ljava/lang/String;)V",
+                                    "ぺるの\xF0\x9F\x98\x80");
     JniHelper::callStaticVoidMethod(kCls, "sendRanking", sendSig, "board-1", 12L);
     JniHelper::callStaticVoidMethod(kCls, "getRankingList", "()V");
     JniHelper::callStaticVoidMethod(kCls, "getRankingDetail", "(Ljava/lang/String;I)V", "board-1", 2);
@@ -205,7 +213,8 @@ TEST_F(JavaStandinTest, RankingRepliesCarryTheFormatsTheRankingServiceReads) {
 
 TEST_F(JavaStandinTest, RankingRepliesCanBeScriptedOrFail) {
     // a board the player never sent to: empty "order"
-    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V", "b2", "x", 1L);
+    JniHelper::callStaticVoidMethod(kCls, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V", "b2",
+                                    "x", 1L);
     JniHelper::callStaticVoidMethod(kCls, "getRankingList", "()V");
     auto ds = deliver(1);
     ASSERT_EQ(ds.size(), 1u);
@@ -245,16 +254,19 @@ TEST_F(JavaStandinTest, AccelerometerAndDeviceTextsAreSettable) {
     testjvm::setFailMode("getAccelerometerParameter", testjvm::kModeFail);
     EXPECT_EQ(JniHelper::callStaticDoubleMethod(kCls, "getAccelerometerParameter", "()D"), 0.0);
 
-    EXPECT_EQ(JniHelper::callStaticStringMethod(kCls, "getBundleId", "()Ljava/lang/String;"), "jp.vemm.gorble");
-    JniHelper::callStaticVoidMethod(kCls, "setStringResult", "(Ljava/lang/String;Ljava/lang/String;)V", "getVerString",
-                                    "2.4.0");
+    EXPECT_EQ(JniHelper::callStaticStringMethod(kCls, "getBundleId", "()Ljava/lang/String;"),
+              "jp.vemm.gorble");
+    JniHelper::callStaticVoidMethod(kCls, "setStringResult", "(Ljava/lang/String;Ljava/lang/String;)V",
+                                    "getVerString", "2.4.0");
     EXPECT_EQ(JniHelper::callStaticStringMethod(kCls, "getVerString", "()Ljava/lang/String;"), "2.4.0");
     testjvm::setFailMode("getVerString", testjvm::kModeFail);
     EXPECT_EQ(JniHelper::callStaticStringMethod(kCls, "getVerString", "()Ljava/lang/String;"), "");
 
-    EXPECT_FALSE(JniHelper::callStaticBooleanMethod(kCls, "isInstalledApp", "(Ljava/lang/String;)Z", "jp.other"));
+    EXPECT_FALSE(
+        JniHelper::callStaticBooleanMethod(kCls, "isInstalledApp", "(Ljava/lang/String;)Z", "jp.other"));
     JniHelper::callStaticVoidMethod(kCls, "setInstalledApp", "(Ljava/lang/String;Z)V", "jp.other", true);
-    EXPECT_TRUE(JniHelper::callStaticBooleanMethod(kCls, "isInstalledApp", "(Ljava/lang/String;)Z", "jp.other"));
+    EXPECT_TRUE(
+        JniHelper::callStaticBooleanMethod(kCls, "isInstalledApp", "(Ljava/lang/String;)Z", "jp.other"));
 }
 
 TEST_F(JavaStandinTest, NativeMethodResolvesByNameInTheLibraryTheClassLoaded) {
@@ -267,8 +279,8 @@ TEST_F(JavaStandinTest, NativeMethodResolvesByNameInTheLibraryTheClassLoaded) {
     JniHelper::callStaticVoidMethod(kCls, "setReviewAnswer", "(I)V", 3);
     JniHelper::callStaticVoidMethod(
         kCls, "showMsgReview",
-        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "t1", "t2", "t3",
-        "t4", "");
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", "t1",
+        "t2", "t3", "t4", "");
     ASSERT_TRUE(testjvm::awaitIdle());
     EXPECT_EQ(count(), before + 1);
     EXPECT_EQ(answer(), 3);

@@ -53,8 +53,11 @@ TEST_F(JniStringTest, TextsCrossBothWaysUnchanged) {
 
         // through a Java method and back: set as the version text, read by the bridge call
         ASSERT_TRUE(JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult",
-                                                    "(Ljava/lang/String;Ljava/lang/String;)V", "getVerString", c.utf8));
-        EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "getVerString", "()Ljava/lang/String;"), c.utf8);
+                                                    "(Ljava/lang/String;Ljava/lang/String;)V", "getVerString",
+                                                    c.utf8));
+        EXPECT_EQ(
+            JniHelper::callStaticStringMethod(testjvm::kActivity, "getVerString", "()Ljava/lang/String;"),
+            c.utf8);
     }
 }
 
@@ -120,7 +123,8 @@ TEST_F(JniStringTest, NullTextsGiveEmptyText) {
     ASSERT_TRUE(JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult",
                                                 "(Ljava/lang/String;Ljava/lang/String;)V", "getUserAgent",
                                                 static_cast<const char*>(nullptr)));
-    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "getUserAgent", "()Ljava/lang/String;"), "");
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "getUserAgent", "()Ljava/lang/String;"),
+              "");
     EXPECT_EQ(testjvm::lastCall("getUserAgent"), "getUserAgent");
 }
 

@@ -37,11 +37,15 @@ TEST(JvmHost, StartsOneVmAndKeepsItOnLaterStarts) {
 TEST(JvmHost, PassesSystemPropertiesAndLoadsTheNativeLibrary) {
     ASSERT_TRUE(testjvm::start(GORBLE_JNI_PROBE_LIB));
     const char* sig = "(Ljava/lang/String;)Ljava/lang/String;";
-    EXPECT_EQ(JniHelper::callStaticStringMethod("java/lang/System", "getProperty", sig, GORBLE_JAVA_PROP_STORE_DIR),
-              testjvm::storeDir());
-    EXPECT_EQ(JniHelper::callStaticStringMethod("java/lang/System", "getProperty", sig, GORBLE_JAVA_PROP_NATIVE_LIB),
+    EXPECT_EQ(
+        JniHelper::callStaticStringMethod("java/lang/System", "getProperty", sig, GORBLE_JAVA_PROP_STORE_DIR),
+        testjvm::storeDir());
+    EXPECT_EQ(JniHelper::callStaticStringMethod("java/lang/System", "getProperty", sig,
+                                                GORBLE_JAVA_PROP_NATIVE_LIB),
               GORBLE_JNI_PROBE_LIB);
-    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "nativeLibraryError", "()Ljava/lang/String;"), "");
+    EXPECT_EQ(
+        JniHelper::callStaticStringMethod(testjvm::kActivity, "nativeLibraryError", "()Ljava/lang/String;"),
+        "");
 }
 
 TEST(JvmHost, ThreadsAttachOnFirstUseAndDetachWhenTheyEnd) {
@@ -81,4 +85,6 @@ TEST(JvmHost, ThreadsAttachOnFirstUseAndDetachWhenTheyEnd) {
 
 // The VM keeps what it allocates until the process ends; leak checking (sanitizer builds)
 // would report all of it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}

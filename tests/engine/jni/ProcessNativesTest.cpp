@@ -52,7 +52,8 @@ TEST(JniHelperProcessNatives, BindsTheEntryPointsTheProgramExportsByJniName) {
 
     testjvm::reset();
     JniHelper::callStaticVoidMethod(testjvm::kActivity, "uploadToS3", uploadSig, "p", "n.db", "/nonexistent");
-    JniHelper::callStaticVoidMethod(testjvm::kActivity, "sendRanking", "(Ljava/lang/String;J)V", "board_1", 7L);
+    JniHelper::callStaticVoidMethod(testjvm::kActivity, "sendRanking", "(Ljava/lang/String;J)V", "board_1",
+                                    7L);
     ASSERT_TRUE(testjvm::awaitIdle());
     EXPECT_EQ(g_awsCalls.load(), 1);
     EXPECT_EQ(g_awsCode.load(), 1);
@@ -63,4 +64,6 @@ TEST(JniHelperProcessNatives, BindsTheEntryPointsTheProgramExportsByJniName) {
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}

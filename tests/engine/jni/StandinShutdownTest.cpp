@@ -27,4 +27,6 @@ TEST(JavaStandinShutdown, QueuedCallbacksStillRunAndLaterOnesAreDropped) {
 
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}

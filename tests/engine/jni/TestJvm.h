@@ -48,7 +48,8 @@ inline bool start(const std::string& nativeLib = {}) {
     std::call_once(once, [&] {
         engine::jni::JvmOptions options;
         options.appClassPath = {GORBLE_JAVA_STANDIN_JAR};
-        options.properties = {{GORBLE_JAVA_PROP_STORE_DIR, storeDir()}, {GORBLE_JAVA_PROP_CALLBACK_DELAY_MS, "20"}};
+        options.properties = {{GORBLE_JAVA_PROP_STORE_DIR, storeDir()},
+                              {GORBLE_JAVA_PROP_CALLBACK_DELAY_MS, "20"}};
         if (!nativeLib.empty()) options.properties.emplace_back(GORBLE_JAVA_PROP_NATIVE_LIB, nativeLib);
         // -Xcheck:jni: the VM checks every JNI call (pending exceptions, bad references)
         options.options = {"-Xmx128m", "-Xcheck:jni"};
@@ -60,16 +61,18 @@ inline bool start(const std::string& nativeLib = {}) {
 // Back to the stand-in's start state (records, failures, answers).
 inline void reset() {
     engine::jni::JniHelper::callStaticVoidMethod(kActivity, "resetAll", "()V");
-    engine::jni::JniHelper::callStaticVoidMethod(kActivity, "setStoreDir", "(Ljava/lang/String;)V", storeDir());
+    engine::jni::JniHelper::callStaticVoidMethod(kActivity, "setStoreDir", "(Ljava/lang/String;)V",
+                                                 storeDir());
 }
 
 inline std::vector<std::string> recorded() {
-    return engine::jni::JniHelper::callStaticStringArrayMethod(kActivity, "recordedCalls", "()[Ljava/lang/String;");
+    return engine::jni::JniHelper::callStaticStringArrayMethod(kActivity, "recordedCalls",
+                                                               "()[Ljava/lang/String;");
 }
 
 inline std::string lastCall(const std::string& method) {
-    return engine::jni::JniHelper::callStaticStringMethod(kActivity, "lastCall", "(Ljava/lang/String;)Ljava/lang/String;",
-                                                          method);
+    return engine::jni::JniHelper::callStaticStringMethod(kActivity, "lastCall",
+                                                          "(Ljava/lang/String;)Ljava/lang/String;", method);
 }
 
 // Bounded wait for the stand-in's callback thread to finish what it was given.
@@ -78,7 +81,8 @@ inline bool awaitIdle(long ms = 5000) {
 }
 
 inline void setFailMode(const std::string& method, int mode) {
-    engine::jni::JniHelper::callStaticVoidMethod(kActivity, "setFailMode", "(Ljava/lang/String;I)V", method, mode);
+    engine::jni::JniHelper::callStaticVoidMethod(kActivity, "setFailMode", "(Ljava/lang/String;I)V", method,
+                                                 mode);
 }
 
 inline constexpr int kModeNormal = 0;

@@ -117,7 +117,8 @@ public:
     static bool callStaticBooleanMethod(const char* className, const char* methodName, const char* signature,
                                         const Args&... args) {
         jvalue r{};
-        return callWith(className, methodName, signature, ResultKind::Boolean, &r, args...) && r.z == JNI_TRUE;
+        return callWith(className, methodName, signature, ResultKind::Boolean, &r, args...) &&
+               r.z == JNI_TRUE;
     }
     template <typename... Args>
     static int callStaticIntMethod(const char* className, const char* methodName, const char* signature,
@@ -126,8 +127,8 @@ public:
         return callWith(className, methodName, signature, ResultKind::Int, &r, args...) ? r.i : 0;
     }
     template <typename... Args>
-    static std::int64_t callStaticLongMethod(const char* className, const char* methodName, const char* signature,
-                                             const Args&... args) {
+    static std::int64_t callStaticLongMethod(const char* className, const char* methodName,
+                                             const char* signature, const Args&... args) {
         jvalue r{};
         return callWith(className, methodName, signature, ResultKind::Long, &r, args...) ? r.j : 0;
     }
@@ -145,8 +146,8 @@ public:
     }
     // A null string gives "".
     template <typename... Args>
-    static std::string callStaticStringMethod(const char* className, const char* methodName, const char* signature,
-                                              const Args&... args) {
+    static std::string callStaticStringMethod(const char* className, const char* methodName,
+                                              const char* signature, const Args&... args) {
         jvalue r{};
         if (!callWith(className, methodName, signature, ResultKind::String, &r, args...)) return {};
         return takeString(static_cast<jstring>(r.l));
@@ -164,8 +165,8 @@ private:
     enum class ResultKind { Void, Boolean, Int, Long, Float, Double, String, StringArray };
 
     template <typename... Args>
-    static bool callWith(const char* className, const char* methodName, const char* signature, ResultKind kind,
-                         jvalue* result, const Args&... args) {
+    static bool callWith(const char* className, const char* methodName, const char* signature,
+                         ResultKind kind, jvalue* result, const Args&... args) {
         JNIEnv* env = getEnv();
         if (!env) return false;
         detail::JavaArgs list(env);

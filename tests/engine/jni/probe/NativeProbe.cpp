@@ -16,7 +16,11 @@ JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbReview(JNIEnv*, jclass,
     g_reviews.fetch_add(1);
 }
 
-JNIEXPORT int gorbleProbeReviewCount() { return g_reviews.load(); }
-JNIEXPORT int gorbleProbeLastAnswer() { return g_lastAnswer.load(); }
+JNIEXPORT int gorbleProbeReviewCount() {
+    return g_reviews.load();
+}
+JNIEXPORT int gorbleProbeLastAnswer() {
+    return g_lastAnswer.load();
+}
 
 }  // extern "C"
