@@ -23,9 +23,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::setGravity(const Vec2& gravity) {
-    if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y)) return;
+    if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || gravity == gravity_) return;
     gravity_ = gravity;
     world_->SetGravity(b2Vec2(gravity.x / kPtm, gravity.y / kPtm));
+    // resting bodies sleep; a new pull (the device tilting) must move them again
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
 }
 
 void PhysicsWorld::setSpeed(float speed) {

@@ -172,6 +172,22 @@ TEST_F(PhysicsWorldTest, BodiesDroppedIntoTheBowlComeToRestInsideIt) {
     }
 }
 
+TEST_F(PhysicsWorldTest, TiltingGravityMovesBodiesThatCameToRest) {
+    PhysicsWorld world;
+    world.setGravity(Vec2(0, -980));
+    buildBowl(world);
+    PhysicsBody* orb = makeOrb(40.f, Vec2(kW * 0.5f, 400));
+    world.addBody(orb);
+    for (int i = 0; i < 600; ++i) world.update(1.f / 60.f);  // settles at the bottom and sleeps
+    const Vec2 rest = orb->getPosition();
+    EXPECT_NEAR(rest.x, kW * 0.5f, 2.f);
+    for (int i = 0; i < 60; ++i) {
+        world.setGravity(Vec2(500, -980));  // set every frame, as the field does
+        world.update(1.f / 60.f);
+    }
+    EXPECT_GT(orb->getPosition().x, rest.x + 20.f);
+}
+
 TEST_F(PhysicsWorldTest, IdenticalRunsGiveIdenticalPositions) {
     const auto first = runBowl(60, 3.f, Vec2(150, -980));
     const auto second = runBowl(60, 3.f, Vec2(150, -980));

@@ -29,7 +29,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // points/s^2; default (0, -9.8 x kPointsPerMeter). May change every frame.
+    // points/s^2; default (0, -9.8 x kPointsPerMeter). May change every frame; a change wakes
+    // every sleeping body.
     void setGravity(const Vec2& gravity);
     Vec2 getGravity() const { return gravity_; }
     // Time scale of the simulation; 0 freezes it. Negative values count as 0.
