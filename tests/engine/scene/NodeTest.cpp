@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "engine/scene/DrawContext.h"
 #include "engine/scene/Node.h"
 
 namespace {
@@ -121,6 +122,51 @@ TEST(Node, DisplayedOpacityAndColorCascadeOnlyThroughFlaggedParents) {
     EXPECT_EQ(leaf->getDisplayedOpacity(), 200 * 128 / 255);
     EXPECT_EQ(mid->getDisplayedColor(), engine::Color3B(255, 0, 128));
     EXPECT_EQ(leaf->getDisplayedColor(), engine::Color3B::kWhite);
+    engine::AutoreleasePool::instance().drain();
+}
+
+}  // namespace
+
+namespace {
+
+struct Recorder : engine::DrawContext {
+    std::vector<std::pair<std::string, engine::Vec2>> draws;  // name, world origin
+    void fillRect(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&) override {}
+    void drawImage(const engine::AffineTransform&, const engine::Rect&, const engine::ImageView&,
+                   const engine::Rect&, const engine::Color4B&) override {}
+};
+
+struct Painted : engine::Node {
+    Recorder* rec = nullptr;
+    void draw(engine::DrawContext&, const engine::AffineTransform& world) override {
+        rec->draws.emplace_back(getName(), world.apply({0, 0}));
+    }
+};
+
+Painted* painted(Recorder* rec, const char* name, engine::Vec2 pos) {
+    auto* n = new Painted();
+    n->rec = rec;
+    n->setName(name);
+    n->setPosition(pos);
+    n->autorelease();
+    return n;
+}
+
+TEST(Node, VisitDrawsNegativeZFirstThenSelfThenTheRestAndSkipsHiddenSubtrees) {
+    Recorder rec;
+    Painted* root = painted(&rec, "root", {100, 0});
+    root->addChild(painted(&rec, "front", {1, 1}), 1);
+    root->addChild(painted(&rec, "back", {2, 2}), -1);
+    Painted* hidden = painted(&rec, "hidden", {0, 0});
+    hidden->addChild(painted(&rec, "underHidden", {0, 0}));
+    hidden->setVisible(false);
+    root->addChild(hidden, 0);
+    root->visit(rec, engine::AffineTransform::kIdentity);
+    ASSERT_EQ(rec.draws.size(), 3u);
+    EXPECT_EQ(rec.draws[0].first, "back");
+    EXPECT_TRUE(rec.draws[0].second.equals({102, 2}));
+    EXPECT_EQ(rec.draws[1].first, "root");
+    EXPECT_EQ(rec.draws[2].first, "front");
     engine::AutoreleasePool::instance().drain();
 }
 
