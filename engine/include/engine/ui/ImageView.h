@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Widget.h"
+
+namespace engine::ui {
+
+// A picture widget. loadTexture looks the name up in the texture cache first (pictures added
+// there from decoded bytes under their path), and reads the file only when it is not there.
+class ImageView : public Widget {
+public:
+    ENGINE_CREATE_FUNC(ImageView)
+    static ImageView* create(const std::string& file, TextureResType type = TextureResType::Local);
+
+    void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
+    const std::string& getTextureFile() const { return file_; }
+    TextureResType getTextureType() const { return type_; }
+
+    void draw(DrawContext& context, const AffineTransform& world) override;
+
+private:
+    std::string file_;
+    TextureResType type_ = TextureResType::Local;
+};
+
+}  // namespace engine::ui

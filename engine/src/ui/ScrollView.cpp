@@ -1,0 +1,174 @@
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+
+#include "engine/scene/Touch.h"
+
+namespace engine::ui {
+
+ScrollView::ScrollView() {
+    setClippingEnabled(true);
+}
+
+ScrollView::~ScrollView() { safeRelease(inner_); }
+
+bool ScrollView::init() {
+    if (!Layout::init()) return false;
+    inner_ = Layout::create();
+    if (!inner_) return false;
+    inner_->retain();
+    inner_->setName("");
+    Node::addChild(inner_, 0);
+    setTouchEnabled(true);
+    return true;
+}
+
+void ScrollView::setContentSize(const Size& size) {
+    Layout::setContentSize(size);
+    if (!inner_) return;
+    Size in = inner_->getContentSize();
+    setInnerContainerSize(in);
+    jumpToTop();
+}
+
+void ScrollView::setInnerContainerSize(const Size& size) {
+    const Size& view = getContentSize();
+    Size s(std::max(size.width, view.width), std::max(size.height, view.height));
+    float top = inner_->getPositionY() + inner_->getContentSize().height;  // keep the top edge where it is
+    inner_->setContentSize(s);
+    inner_->setPositionY(top - s.height);
+    setInnerContainerPosition(inner_->getPosition());
+}
+
+const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+
+void ScrollView::setInnerContainerPosition(const Vec2& position) {
+    const Size& view = getContentSize();
+    const Size& in = inner_->getContentSize();
+    float minX = std::min(0.f, view.width - in.width), minY = std::min(0.f, view.height - in.height);
+    inner_->setPosition(Vec2(std::clamp(position.x, minX, 0.f), std::clamp(position.y, minY, 0.f)));
+}
+
+const Vec2& ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+
+void ScrollView::jumpToTop() {
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), getContentSize().height - inner_->getContentSize().height));
+}
+void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(inner_->getPositionX(), 0.f)); }
+void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.f, inner_->getPositionY())); }
+void ScrollView::jumpToRight() {
+    setInnerContainerPosition(Vec2(getContentSize().width - inner_->getContentSize().width, inner_->getPositionY()));
+}
+
+void ScrollView::addChild(Node* child) { inner_->addChild(child); }
+void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
+void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
+    inner_->addChild(child, localZOrder, name);
+}
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child == inner_) return;
+    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
+    else Layout::removeChild(child, cleanup);
+}
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
+    if (inner_) inner_->removeAllChildrenWithCleanup(cleanup);
+}
+
+void ScrollView::fire(EventType type) {
+    if (!scrollCallback_) return;
+    auto cb = scrollCallback_;
+    retain();
+    cb(this, type);
+    release();
+}
+
+void ScrollView::scrollBy(const Vec2& delta) {
+    Vec2 d = delta;
+    if (direction_ == Direction::Vertical) d.x = 0.f;
+    else if (direction_ == Direction::Horizontal) d.y = 0.f;
+    else if (direction_ == Direction::None) return;
+    Vec2 before = inner_->getPosition();
+    setInnerContainerPosition(before + d);
+    Vec2 after = inner_->getPosition();
+    if (after == before) return;
+    fire(EventType::Scrolling);
+    const Size& view = getContentSize();
+    const Size& in = inner_->getContentSize();
+    if (after.y != before.y) {
+        if (after.y <= std::min(0.f, view.height - in.height)) fire(EventType::ScrollToTop);
+        else if (after.y >= 0.f) fire(EventType::ScrollToBottom);
+    }
+    if (after.x != before.x) {
+        if (after.x >= 0.f) fire(EventType::ScrollToLeft);
+        else if (after.x <= std::min(0.f, view.width - in.width)) fire(EventType::ScrollToRight);
+    }
+}
+
+void ScrollView::beginTracking(Touch* touch) {
+    trackedTouch_ = touch->getId();
+    trackStart_ = touch->getLocation();
+    dragging_ = false;
+}
+
+void ScrollView::trackMove(Touch* touch, Widget* child) {
+    if (touch->getId() != trackedTouch_) return;
+    if (!dragging_) {
+        if (touch->getLocation().distance(trackStart_) <= kDragThreshold) return;
+        dragging_ = true;
+        if (child) child->cancelCurrentTouch();
+        scrollBy(touch->getLocation() - trackStart_);
+        return;
+    }
+    if (child) child->cancelCurrentTouch();
+    scrollBy(touch->getDelta());
+}
+
+void ScrollView::endTracking() {
+    bool was = dragging_;
+    trackedTouch_ = -1;
+    dragging_ = false;
+    if (was) onDragEnded();
+}
+
+void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    if (!isEnabled() || !isTouchEnabled()) {
+        Layout::interceptTouchEvent(type, sender, touch);
+        return;
+    }
+    switch (type) {
+        case TouchEventType::Began:
+            if (trackedTouch_ < 0) beginTracking(touch);
+            break;
+        case TouchEventType::Moved: trackMove(touch, sender); break;
+        case TouchEventType::Ended:
+        case TouchEventType::Canceled:
+            if (touch->getId() == trackedTouch_) endTracking();
+            break;
+    }
+    Layout::interceptTouchEvent(type, sender, touch);
+}
+
+bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
+    if (touch->getId() == trackedTouch_) return false;  // a child claimed it and reported it already
+    if (!Layout::onTouchBegan(touch, event)) return false;
+    beginTracking(touch);
+    return true;
+}
+
+void ScrollView::onTouchMoved(Touch* touch, Event* event) {
+    Layout::onTouchMoved(touch, event);
+    trackMove(touch, nullptr);
+}
+
+void ScrollView::onTouchEnded(Touch* touch, Event* event) {
+    Layout::onTouchEnded(touch, event);
+    if (touch->getId() == trackedTouch_) endTracking();
+}
+
+void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
+    Layout::onTouchCancelled(touch, event);
+    if (touch->getId() == trackedTouch_) endTracking();
+}
+
+}  // namespace engine::ui

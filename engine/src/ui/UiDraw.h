@@ -1,0 +1,50 @@
+#pragma once
+
+// Drawing helpers shared by the widgets (private to the ui module).
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/render/TextAlignment.h"
+
+namespace engine {
+class DrawContext;
+}
+
+namespace engine::ui {
+
+// Size in points of a picture file (through the texture cache) or sprite frame; zero when
+// it cannot be loaded.
+Size pictureSize(const std::string& name, bool spriteFrame);
+// Draws the picture stretched over `rect`; nothing when it cannot be loaded.
+void drawPicture(DrawContext& context, const AffineTransform& world, const Rect& rect, const std::string& name,
+                 bool spriteFrame, const Color3B& color, uint8_t opacity);
+// Draws the left part (0..1 of the width) of a picture over the same part of `rect`.
+void drawPicturePart(DrawContext& context, const AffineTransform& world, const Rect& rect, const std::string& name,
+                     bool spriteFrame, const Color3B& color, uint8_t opacity, float fromX, float toX);
+
+void drawGradient(DrawContext& context, const AffineTransform& world, const Size& size, const Color3B& start,
+                  uint8_t startOpacity, const Color3B& end, uint8_t endOpacity, const Vec2& vector);
+
+struct TextStyle {
+    std::string font;  // TTF file or family name ("" or a name: the system font)
+    float size = 20.f;
+    Color3B color{255, 255, 255};
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+};
+
+// Size of the laid-out text; `area` zero = fit the text (a zero width never wraps).
+Size measureText(const std::string& text, const TextStyle& style, const Size& area);
+// Draws the text into the rectangle (0, 0, box) of the node's space.
+void drawText(DrawContext& context, const AffineTransform& world, const Size& box, const std::string& text,
+              const TextStyle& style, uint8_t opacity);
+
+// 0..100; NaN counts as 0.
+float clampPercent(float percent);
+
+// Number of UTF-8 characters and the prefix of at most `count` characters.
+std::size_t utf8Length(const std::string& text);
+std::string utf8Prefix(const std::string& text, std::size_t count);
+
+}  // namespace engine::ui

@@ -1,0 +1,328 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/EditBoxDelegate.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/WebView.h"
+
+namespace {
+
+using engine::Size;
+using engine::Vec2;
+using engine::ui::Button;
+using engine::ui::Widget;
+using Kind = Widget::TouchEventType;
+
+std::vector<Kind>* recordInto(Widget* w, std::vector<Kind>* out) {
+    w->addTouchEventListener([out](engine::Ref*, Kind k) { out->push_back(k); });
+    return out;
+}
+
+class Widgets : public UiTest {
+protected:
+    // A 200 x 100 button centred at (320, 500).
+    Button* addButton(engine::Node* parent, const Vec2& at = Vec2(320, 500)) {
+        Button* b = Button::create("btn.png");
+        b->setContentSize(Size(200, 100));
+        b->setPosition(at);
+        parent->addChild(b);
+        return b;
+    }
+};
+
+TEST_F(Widgets, ButtonEndsInsideAndCancelsOutside) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> path;  // began, moved..., ended
+        std::vector<Kind> expected;
+    };
+    const Case cases[] = {
+        {"tap inside", {{320, 500}, {320, 500}}, {Kind::Began, Kind::Ended}},
+        {"wobble inside", {{320, 500}, {350, 520}, {340, 510}}, {Kind::Began, Kind::Moved, Kind::Ended}},
+        {"leave and release outside", {{320, 500}, {320, 700}, {320, 700}}, {Kind::Began, Kind::Moved, Kind::Canceled}},
+        {"leave and come back", {{320, 500}, {320, 700}, {330, 505}, {330, 505}},
+         {Kind::Began, Kind::Moved, Kind::Moved, Kind::Ended}},
+        {"release outside without a move", {{320, 500}, {600, 100}}, {Kind::Began, Kind::Canceled}},
+        {"begin outside", {{10, 10}, {320, 500}}, {}},
+    };
+    Button* b = addButton(scene_);
+    for (const Case& c : cases) {
+        std::vector<Kind> seen;
+        recordInto(b, &seen);
+        touchBegan(c.path.front());
+        for (std::size_t i = 1; i + 1 < c.path.size(); ++i) touchMoved(c.path[i]);
+        touchEnded(c.path.back());
+        EXPECT_EQ(seen, c.expected) << c.what;
+        EXPECT_FALSE(b->isHighlighted()) << c.what;
+    }
+    std::vector<Kind> seen;
+    recordInto(b, &seen);
+    touchBegan(Vec2(320, 500));
+    EXPECT_TRUE(b->isHighlighted());
+    view_->handleTouchCancelled(1, screen(Vec2(320, 500)));
+    EXPECT_EQ(seen, (std::vector<Kind>{Kind::Began, Kind::Canceled}));
+}
+
+TEST_F(Widgets, OnlyVisibleEnabledTouchableButtonsGetTouchesAndOneListenerAtATime) {
+    auto* holder = engine::Node::create();
+    scene_->addChild(holder);
+    Button* b = addButton(holder);
+    std::vector<Kind> old, fresh;
+    recordInto(b, &old);
+    recordInto(b, &fresh);  // replaces the first
+    struct Case {
+        const char* what;
+        void (*set)(Button*, engine::Node*, bool);
+    };
+    const Case cases[] = {
+        {"enabled", [](Button* w, engine::Node*, bool on) { w->setEnabled(on); }},
+        {"touch enabled", [](Button* w, engine::Node*, bool on) { w->setTouchEnabled(on); }},
+        {"visible", [](Button* w, engine::Node*, bool on) { w->setVisible(on); }},
+        {"parent visible", [](Button*, engine::Node* p, bool on) { p->setVisible(on); }},
+    };
+    for (const Case& c : cases) {
+        fresh.clear();
+        c.set(b, holder, false);
+        tap(Vec2(320, 500));
+        EXPECT_TRUE(fresh.empty()) << c.what;
+        c.set(b, holder, true);
+        tap(Vec2(320, 500));
+        EXPECT_EQ(fresh.size(), 2u) << c.what;
+    }
+    EXPECT_TRUE(old.empty());
+    // Not bright changes the look only.
+    b->setBright(false);
+    EXPECT_EQ(b->getDisplayedFile(), "btn.png");  // no disabled picture: the normal one
+    fresh.clear();
+    tap(Vec2(320, 500));
+    EXPECT_EQ(fresh.size(), 2u);
+}
+
+TEST_F(Widgets, FrontMostButtonTakesTheTouchAndSwallowsIt) {
+    Button* back = addButton(scene_);
+    Button* front = addButton(scene_, Vec2(330, 500));
+    std::vector<Kind> b, f;
+    recordInto(back, &b);
+    recordInto(front, &f);
+    tap(Vec2(320, 500));
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(f.size(), 2u);
+    front->setSwallowTouches(false);
+    tap(Vec2(320, 500));
+    EXPECT_EQ(b.size(), 2u);
+    // A swallowing touch shield in front blocks both.
+    auto* shield = engine::ui::Layout::create();
+    shield->setContentSize(Size(640, 1136));
+    shield->setTouchEnabled(true);
+    scene_->addChild(shield);
+    b.clear();
+    f.clear();
+    tap(Vec2(320, 500));
+    EXPECT_TRUE(b.empty() && f.empty());
+}
+
+class List : public Widgets {
+protected:
+    void SetUp() override {
+        Widgets::SetUp();
+        list_ = engine::ui::ListView::create();
+        list_->setContentSize(Size(400, 300));
+        list_->setPosition(Vec2(100, 100));
+        list_->setItemsMargin(10);
+        scene_->addChild(list_);
+        for (int i = 0; i < 10; ++i) {
+            auto* item = engine::ui::Layout::create();
+            item->setContentSize(Size(400, 80));
+            Button* b = Button::create();
+            b->setContentSize(Size(400, 80));
+            b->setPosition(Vec2(200, 40));
+            b->setName("btn_" + std::to_string(i));
+            recordInto(b, &kinds_[i]);
+            item->addChild(b);
+            list_->pushBackCustomItem(item);
+        }
+        list_->addEventListener([this](engine::Ref*, engine::ui::ListView::EventType t) {
+            if (t == engine::ui::ListView::EventType::OnSelectedItemEnd) selected_.push_back(list_->getCurSelectedIndex());
+        });
+    }
+    engine::ui::ListView* list_ = nullptr;
+    std::vector<Kind> kinds_[10];
+    std::vector<long> selected_;
+};
+
+TEST_F(List, LaysItemsOutTopFirstWithTheMargin) {
+    ASSERT_EQ(list_->getItems().size(), 10u);
+    EXPECT_EQ(list_->getInnerContainerSize(), Size(400, 10 * 80 + 9 * 10));
+    EXPECT_FLOAT_EQ(list_->getInnerContainerPosition().y, 300.f - 890.f);  // top shown
+    // First item's top edge at the view's top: screen y 100 + 300.
+    Vec2 top = list_->getItem(0)->convertToWorldSpace(Vec2(0, 80));
+    EXPECT_TRUE(top.equals(Vec2(100, 400))) << top.x << "," << top.y;
+    Vec2 second = list_->getItem(1)->convertToWorldSpace(Vec2(0, 80));
+    EXPECT_TRUE(second.equals(Vec2(100, 310)));
+}
+
+TEST_F(List, TapHitsTheItemButtonAndADragScrollsInstead) {
+    // Tap on the first item (top 80 points of the view).
+    tap(Vec2(300, 360));
+    EXPECT_EQ(kinds_[0], (std::vector<Kind>{Kind::Began, Kind::Ended}));
+    EXPECT_EQ(selected_, std::vector<long>{0});
+    // A short wobble is still a tap.
+    kinds_[0].clear();
+    touchBegan(Vec2(300, 360));
+    touchMoved(Vec2(303, 365));
+    touchEnded(Vec2(303, 365));
+    EXPECT_EQ(kinds_[0].back(), Kind::Ended);
+
+    // Drag up 30 points starting on the first item and let go still over it, inside the view:
+    // the items move and the button is canceled.
+    kinds_[0].clear();
+    float y0 = list_->getInnerContainerPosition().y;
+    touchBegan(Vec2(300, 360));
+    touchMoved(Vec2(300, 375));
+    touchMoved(Vec2(300, 390));
+    touchEnded(Vec2(300, 390));
+    EXPECT_NEAR(list_->getInnerContainerPosition().y - y0, 30.f, 1e-3f);
+    ASSERT_FALSE(kinds_[0].empty());
+    EXPECT_EQ(kinds_[0].front(), Kind::Began);
+    EXPECT_EQ(kinds_[0].back(), Kind::Canceled);
+    EXPECT_EQ(std::count(kinds_[0].begin(), kinds_[0].end(), Kind::Ended), 0);
+    EXPECT_EQ(selected_.size(), 2u);  // no selection from the drag
+
+    // The second item moved up with it (world y 260..340 now).
+    tap(Vec2(300, 300));
+    EXPECT_EQ(kinds_[1].back(), Kind::Ended);
+    EXPECT_EQ(selected_.back(), 1);
+
+    // Dragging far stops at the ends; items outside the view take no taps.
+    touchBegan(Vec2(300, 150));
+    touchMoved(Vec2(300, 1100));
+    touchEnded(Vec2(300, 1100));
+    EXPECT_FLOAT_EQ(list_->getInnerContainerPosition().y, 0.f);
+    for (auto& k : kinds_) k.clear();
+    tap(Vec2(300, 420));  // above the view: the clipped first item is not hit
+    for (auto& k : kinds_) EXPECT_TRUE(k.empty());
+}
+
+TEST_F(Widgets, PercentsAreClamped) {
+    auto* bar = engine::ui::LoadingBar::create();
+    struct BarCase {
+        float in, out;
+    };
+    for (BarCase c : {BarCase{-5.f, 0.f}, BarCase{150.f, 100.f}, BarCase{42.5f, 42.5f},
+                      BarCase{std::numeric_limits<float>::quiet_NaN(), 0.f},
+                      BarCase{std::numeric_limits<float>::infinity(), 100.f}}) {
+        bar->setPercent(c.in);
+        EXPECT_FLOAT_EQ(bar->getPercent(), c.out) << c.in;
+    }
+    auto* slider = engine::ui::Slider::create();
+    for (auto [in, out] : {std::pair{-1, 0}, std::pair{101, 100}, std::pair{37, 37}}) {
+        slider->setPercent(in);
+        EXPECT_EQ(slider->getPercent(), out) << in;
+    }
+}
+
+TEST_F(Widgets, SliderFollowsTheFingerAndReportsOnlyChanges) {
+    auto* slider = engine::ui::Slider::create();
+    slider->setContentSize(Size(200, 40));
+    slider->setPosition(Vec2(320, 500));  // spans x 220..420
+    scene_->addChild(slider);
+    std::vector<int> changes;
+    slider->addEventListener([&](engine::Ref*, engine::ui::Slider::EventType t) {
+        if (t == engine::ui::Slider::EventType::OnPercentageChanged) changes.push_back(slider->getPercent());
+    });
+    touchBegan(Vec2(270, 500));
+    touchMoved(Vec2(270.4f, 500));  // same percent: no event
+    touchMoved(Vec2(900, 500));     // past the end: 100
+    touchEnded(Vec2(900, 500));
+    EXPECT_EQ(changes, (std::vector<int>{25, 100}));
+}
+
+struct Recorder : engine::ui::EditBoxDelegate {
+    std::vector<std::string> calls;
+    void editBoxEditingDidBegin(engine::ui::EditBox*) override { calls.push_back("began"); }
+    void editBoxTextChanged(engine::ui::EditBox*, const std::string& t) override { calls.push_back("changed:" + t); }
+    void editBoxEditingDidEnd(engine::ui::EditBox*) override { calls.push_back("ended"); }
+    void editBoxReturn(engine::ui::EditBox* box) override { calls.push_back("return:" + box->getText()); }
+};
+
+TEST_F(Widgets, EditBoxDelegateOrderAndMaxLength) {
+    auto* box = engine::ui::EditBox::create(Size(400, 60), "editbox.png");
+    ASSERT_NE(box, nullptr);
+    box->setPosition(Vec2(320, 300));
+    box->setMaxLength(10);
+    box->setPlaceHolder("ここに入力してください");
+    box->setReturnType(engine::ui::EditBox::KeyboardReturnType::Done);
+    box->setInputMode(engine::ui::EditBox::InputMode::Url);
+    scene_->addChild(box);
+    Recorder r;
+    box->setDelegate(&r);
+
+    EXPECT_FALSE(box->typeText("early"));  // no keyboard yet
+    box->setText("from code");            // notifies nobody
+    EXPECT_TRUE(r.calls.empty());
+    tap(Vec2(320, 300));  // a tap opens the keyboard
+    box->openKeyboard();  // already open: nothing more
+    EXPECT_TRUE(box->typeText("あいうえおかきくけこさしす"));
+    EXPECT_TRUE(box->pressReturn());
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_FALSE(box->pressReturn());
+    box->openKeyboard();
+    box->closeKeyboard();
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"began", "changed:あいうえおかきくけこ", "ended",
+                                                 "return:あいうえおかきくけこ", "began", "ended"}));
+    EXPECT_EQ(box->getReturnType(), engine::ui::EditBox::KeyboardReturnType::Done);
+    EXPECT_EQ(static_cast<int>(box->getInputMode()), 4);
+}
+
+TEST_F(Widgets, ParticlesEmitAgeAndFinish) {
+    auto* p = engine::ui::ParticleSystem::create("", 20.f, 0.5f, 100);
+    p->setAutoRemoveOnFinish(true);
+    scene_->addChild(p);
+    ticks(60);
+    EXPECT_GE(p->getEmittedCount(), 19u);
+    EXPECT_LE(p->getParticleCount(), 11u);  // only the last half second lives
+    EXPECT_GT(p->getParticleCount(), 5u);
+    p->retain();
+    p->stopSystem();
+    ticks(31);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+    EXPECT_EQ(p->getParent(), nullptr);
+    p->release();
+}
+
+TEST_F(Widgets, WebViewReportsLoadsLaterAndInterceptsItsScheme) {
+    auto* web = engine::ui::WebView::create();
+    scene_->addChild(web);
+    std::vector<std::string> events;
+    web->setJavascriptInterfaceScheme("market");
+    web->setOnDidFinishLoading([&](engine::ui::WebView*, const std::string& u) { events.push_back("finished " + u); });
+    web->setOnDidFailLoading([&](engine::ui::WebView*, const std::string& u) { events.push_back("failed " + u); });
+    web->setOnJSCallback([&](engine::ui::WebView*, const std::string& u) { events.push_back("js " + u); });
+    web->setOnShouldStartLoading([](engine::ui::WebView*, const std::string& u) { return u.find("blocked") == std::string::npos; });
+    web->loadURL("https://example.test/wall/");
+    EXPECT_TRUE(events.empty());  // at the next tick
+    EXPECT_TRUE(web->isLoading());
+    ticks(1);
+    web->simulateNavigation("market://details?id=x");
+    web->loadURL("https://example.test/blocked");
+    web->setPageResolver([](const std::string&) { return false; });
+    web->loadURL("https://example.test/a");
+    web->loadURL("https://example.test/b");  // the newer load wins
+    ticks(1);
+    web->evaluateJS("show()");
+    EXPECT_EQ(events, (std::vector<std::string>{"finished https://example.test/wall/", "js market://details?id=x",
+                                                "failed https://example.test/b"}));
+    EXPECT_EQ(web->getEvaluatedScripts(), std::vector<std::string>{"show()"});
+}
+
+}  // namespace
