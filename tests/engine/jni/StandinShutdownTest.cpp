@@ -8,9 +8,23 @@ namespace {
 
 using engine::jni::JniHelper;
 
-// Its own process: the stand-in's callback thread does not come back after shutdown.
-TEST(JavaStandinShutdown, QueuedCallbacksStillRunAndLaterOnesAreDropped) {
-    ASSERT_TRUE(testjvm::start());
+// Its own process, with a native library that cannot be loaded, and the stand-in's callback
+// thread does not come back after shutdown.
+constexpr const char* kMissingLib = "/nonexistent/libgorble-missing.so";
+
+TEST(JavaStandinOwnProcess, MissingNativeLibraryLeavesTheClassUsable) {
+    ASSERT_TRUE(testjvm::start(kMissingLib));
+    testjvm::reset();
+    EXPECT_NE(
+        JniHelper::callStaticStringMethod(testjvm::kActivity, "nativeLibraryError", "()Ljava/lang/String;")
+            .find("UnsatisfiedLinkError"),
+        std::string::npos);
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "getBundleId", "()Ljava/lang/String;"),
+              "jp.vemm.gorble");
+}
+
+TEST(JavaStandinOwnProcess, ShutdownRunsQueuedCallbacksAndDropsLaterOnes) {
+    ASSERT_TRUE(testjvm::start(kMissingLib));
     auto& sink = testjvm::CallbackSink::instance();
     ASSERT_TRUE(sink.install());
     testjvm::reset();
