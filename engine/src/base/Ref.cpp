@@ -9,9 +9,13 @@ namespace {
 std::atomic<std::size_t> gLive{0};
 }
 
-Ref::Ref() { gLive.fetch_add(1, std::memory_order_relaxed); }
+Ref::Ref() {
+    gLive.fetch_add(1, std::memory_order_relaxed);
+}
 
-Ref::~Ref() { gLive.fetch_sub(1, std::memory_order_relaxed); }
+Ref::~Ref() {
+    gLive.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void Ref::retain() {
     ENGINE_CHECK(refCount_.load(std::memory_order_relaxed) > 0);
@@ -32,6 +36,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-std::size_t Ref::getLiveCount() { return gLive.load(std::memory_order_relaxed); }
+std::size_t Ref::getLiveCount() {
+    return gLive.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -9,7 +9,9 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 Speed* Speed::create(Action* inner, float speed) {
     if (!inner) return nullptr;
@@ -21,7 +23,9 @@ Speed* Speed::create(Action* inner, float speed) {
     return s;
 }
 
-Speed::~Speed() { safeRelease(inner_); }
+Speed::~Speed() {
+    safeRelease(inner_);
+}
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -33,8 +37,12 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { inner_->step(dt * speed_); }
+void Speed::step(float dt) {
+    inner_->step(dt * speed_);
+}
 
-bool Speed::isDone() const { return inner_->isDone(); }
+bool Speed::isDone() const {
+    return inner_->isDone();
+}
 
 }  // namespace engine

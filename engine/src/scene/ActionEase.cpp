@@ -8,7 +8,9 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 }
 
-ActionEase::~ActionEase() { safeRelease(inner_); }
+ActionEase::~ActionEase() {
+    safeRelease(inner_);
+}
 
 bool ActionEase::initWithAction(ActionInterval* inner) {
     if (!inner) return false;
@@ -28,19 +30,23 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(t >= 1.f ? 1.f : ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(t >= 1.f ? 1.f : ease(t));
+}
 
-#define ENGINE_DEFINE_EASE(Name, expr)                  \
-    Name* Name::create(ActionInterval* action) {        \
-        auto* e = new Name();                           \
-        if (!e->initWithAction(action)) {               \
-            delete e;                                   \
-            return nullptr;                             \
-        }                                               \
-        e->autorelease();                               \
-        return e;                                       \
-    }                                                   \
-    float Name::ease(float t) const { return expr; }
+#define ENGINE_DEFINE_EASE(Name, expr)           \
+    Name* Name::create(ActionInterval* action) { \
+        auto* e = new Name();                    \
+        if (!e->initWithAction(action)) {        \
+            delete e;                            \
+            return nullptr;                      \
+        }                                        \
+        e->autorelease();                        \
+        return e;                                \
+    }                                            \
+    float Name::ease(float t) const {            \
+        return expr;                             \
+    }
 
 #define ENGINE_DEFINE_RATE_EASE(Name, expr)                  \
     Name* Name::create(ActionInterval* action, float rate) { \
@@ -53,7 +59,9 @@ void ActionEase::update(float t) { inner_->update(t >= 1.f ? 1.f : ease(t)); }
         e->autorelease();                                    \
         return e;                                            \
     }                                                        \
-    float Name::ease(float t) const { return expr; }
+    float Name::ease(float t) const {                        \
+        return expr;                                         \
+    }
 
 namespace {
 float inOutRate(float t, float rate) {
@@ -97,7 +105,7 @@ ENGINE_DEFINE_EASE(EaseExponentialIn, t <= 0.f ? 0.f : std::pow(2.f, 10.f * (t -
 ENGINE_DEFINE_EASE(EaseExponentialOut, t >= 1.f ? 1.f : 1.f - std::pow(2.f, -10.f * t))
 ENGINE_DEFINE_EASE(EaseExponentialInOut, expInOut(t))
 ENGINE_DEFINE_EASE(EaseSineIn, 1.f - std::cos(t * kPi / 2.f))
-ENGINE_DEFINE_EASE(EaseSineOut, std::sin(t * kPi / 2.f))
+ENGINE_DEFINE_EASE(EaseSineOut, std::sin(t* kPi / 2.f))
 ENGINE_DEFINE_EASE(EaseSineInOut, -0.5f * (std::cos(kPi * t) - 1.f))
 ENGINE_DEFINE_EASE(EaseBackOut, backOut(t))
 ENGINE_DEFINE_EASE(EaseBounceOut, bounceOut(t))

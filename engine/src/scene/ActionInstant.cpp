@@ -52,17 +52,23 @@ void RemoveSelf::update(float) {
     if (target_) target_->removeFromParentAndCleanup(cleanup_);
 }
 
-Show* Show::create() { return finish(new Show()); }
+Show* Show::create() {
+    return finish(new Show());
+}
 void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return finish(new Hide()); }
+Hide* Hide::create() {
+    return finish(new Hide());
+}
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return finish(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return finish(new ToggleVisibility());
+}
 void ToggleVisibility::update(float) {
     if (target_) target_->setVisible(!target_->isVisible());
 }

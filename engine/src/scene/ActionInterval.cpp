@@ -40,11 +40,14 @@ void ActionInterval::startWithTarget(Node* target) {
 void ActionInterval::step(float dt) {
     elapsed_ += dt;
     float t = 1.f;
-    if (duration_ > 0.f && elapsed_ + kEps < duration_) t = static_cast<float>(std::max(0.0, elapsed_ / duration_));
+    if (duration_ > 0.f && elapsed_ + kEps < duration_)
+        t = static_cast<float>(std::max(0.0, elapsed_ / duration_));
     update(t);
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kEps >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kEps >= duration_;
+}
 
 DelayTime* DelayTime::create(float seconds) {
     auto* a = new DelayTime();
@@ -166,7 +169,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return finish(r);
 }
 
-Repeat::~Repeat() { safeRelease(inner_); }
+Repeat::~Repeat() {
+    safeRelease(inner_);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -211,7 +216,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return finish(r);
 }
 
-RepeatForever::~RepeatForever() { safeRelease(inner_); }
+RepeatForever::~RepeatForever() {
+    safeRelease(inner_);
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -425,8 +432,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (target_)
-        target_->setColor(
-            Color3B(lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)));
+        target_->setColor(Color3B(lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t),
+                                  lerpByte(start_.b, end_.b, t)));
 }
 
 // ---- Bezier
@@ -454,8 +461,9 @@ void BezierBy::startWithTarget(Node* target) {
 void BezierBy::update(float t) {
     if (!target_) return;
     const BezierConfig& c = relative_;
-    target_->setPosition(start_ + Vec2(bezier(0.f, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t),
-                                       bezier(0.f, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t)));
+    target_->setPosition(start_ +
+                         Vec2(bezier(0.f, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t),
+                              bezier(0.f, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t)));
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {

@@ -18,7 +18,9 @@ Application::~Application() {
     if (gApp == this) gApp = nullptr;
 }
 
-Application* Application::getInstance() { return gApp; }
+Application* Application::getInstance() {
+    return gApp;
+}
 
 bool Application::launch() {
     initGLContextAttrs();

@@ -58,22 +58,32 @@ void Director::reset() {
     endRequested_ = false;
 }
 
-void Director::setOpenGLView(GLView* view) { assignRef(view_, view); }
+void Director::setOpenGLView(GLView* view) {
+    assignRef(view_, view);
+}
 
 void Director::setAnimationInterval(double seconds) {
     if (seconds > 0.0) interval_ = seconds;
 }
 
-void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+void Director::runWithScene(Scene* scene) {
+    replaceScene(scene);
+}
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
     assignRef(next_, scene);
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size::kZero; }
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size::kZero; }
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::kZero; }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size::kZero;
+}
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size::kZero;
+}
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2::kZero;
+}
 
 void Director::applyNextScene() {
     Scene* next = next_;
@@ -143,7 +153,8 @@ uint64_t Director::mainLoop(double seconds) {
         const auto now = Clock::now();
         if (seconds >= 0.0 && std::chrono::duration<double>(now - start).count() >= seconds) break;
         if (step()) ++ticks;
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval_));
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval_));
         next += period;
         const auto after = Clock::now();
         if (after > next + period * 5) next = after;  // fell far behind: no burst of catch-up ticks
@@ -153,7 +164,9 @@ uint64_t Director::mainLoop(double seconds) {
     return ticks;
 }
 
-void Director::end() { endRequested_ = true; }
+void Director::end() {
+    endRequested_ = true;
+}
 
 void Director::drawScene(DrawContext& context) {
     if (running_) running_->visit(context, AffineTransform::kIdentity);

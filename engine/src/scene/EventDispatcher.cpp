@@ -17,7 +17,9 @@ namespace engine {
 
 EventDispatcher::EventDispatcher() = default;
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addListener(EventListener* listener) {
     listener->retain();
@@ -95,7 +97,9 @@ void EventDispatcher::removeAllEventListeners() {
     claims_.clear();
 }
 
-std::size_t EventDispatcher::getListenerCount() const { return listeners_.size(); }
+std::size_t EventDispatcher::getListenerCount() const {
+    return listeners_.size();
+}
 
 bool EventDispatcher::hasListenersForTarget(const Node* node) const {
     for (const EventListener* l : listeners_)
@@ -117,9 +121,12 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type, const st
     for (EventListener* l : listeners_) {
         if (static_cast<int>(l->type_) != type) continue;
         if (customName && static_cast<EventListenerCustom*>(l)->getEventName() != *customName) continue;
-        if (l->node_) graph.push_back(l);
-        else if (l->fixedPriority_ < 0) fixedNeg.push_back(l);
-        else fixedPos.push_back(l);
+        if (l->node_)
+            graph.push_back(l);
+        else if (l->fixedPriority_ < 0)
+            fixedNeg.push_back(l);
+        else
+            fixedPos.push_back(l);
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
@@ -156,8 +163,10 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type, const st
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!event || !enabled_) return;
-    if (event->getType() == Event::Type::Custom) dispatchCustom(static_cast<EventCustom*>(event));
-    else dispatchTouchEvent(static_cast<EventTouch*>(event));
+    if (event->getType() == Event::Type::Custom)
+        dispatchCustom(static_cast<EventCustom*>(event));
+    else
+        dispatchTouchEvent(static_cast<EventTouch*>(event));
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
@@ -207,7 +216,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             releaseAll(old->second);
             claims_.erase(old);
         }
-        std::vector<EventListener*> list = orderedListeners(static_cast<int>(EventListener::Type::TouchOneByOne), nullptr);
+        std::vector<EventListener*> list =
+            orderedListeners(static_cast<int>(EventListener::Type::TouchOneByOne), nullptr);
         std::vector<EventListener*> claimers;
         for (EventListener* l : list) {
             if (event->isStopped()) break;

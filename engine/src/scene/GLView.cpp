@@ -23,10 +23,16 @@ GLView::~GLView() {
     for (auto& [id, t] : touches_) t->release();
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { gAttrs = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return gAttrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    gAttrs = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+    return gAttrs;
+}
 
-void GLView::setFrameSize(float width, float height) { frameSize_ = Size(width, height); }
+void GLView::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+}
 
 Size GLView::getFrameSize() const {
     if (frameSize_.width > 0.f && frameSize_.height > 0.f) return frameSize_;

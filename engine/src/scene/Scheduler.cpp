@@ -148,7 +148,9 @@ void Scheduler::resumeTarget(const void* target) {
         if (u->target == target) u->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) > 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return pausedTargets_.count(target) > 0;
+}
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
     MainThreadQueue::instance().post(std::move(fn));

@@ -53,35 +53,73 @@ TEST_F(ActionTest, IntervalActionsReachExactEndValues) {
         std::function<bool(Node*)> atEnd;
     };
     const Case cases[] = {
-        {"MoveTo", [] { return MoveTo::create(0.5f, {100, 50}); },
+        {"MoveTo",
+         [] {
+             return MoveTo::create(0.5f, {100, 50});
+         },
          [](Node* n) { return n->getPosition() == Vec2(100, 50); }},
-        {"JumpTo", [] { return JumpTo::create(0.5f, {40, 0}, 80, 2); },
-         [](Node* n) { return n->getPosition().equals({40, 0}); }},
+        {"JumpTo",
+         [] {
+             return JumpTo::create(0.5f, {40, 0}, 80, 2);
+         },
+         [](Node* n) {
+             return n->getPosition().equals({40, 0});
+         }},
         {"ScaleTo", [] { return ScaleTo::create(0.5f, 2.f, 3.f); },
          [](Node* n) { return n->getScaleX() == 2.f && n->getScaleY() == 3.f; }},
-        {"ScaleBy", [] { return ScaleBy::create(0.5f, 0.5f); }, [](Node* n) { return n->getScale() == 0.5f; }},
+        {"ScaleBy", [] { return ScaleBy::create(0.5f, 0.5f); },
+         [](Node* n) { return n->getScale() == 0.5f; }},
         {"RotateTo", [] { return RotateTo::create(0.5f, 270.f); },
          [](Node* n) { return std::fabs(n->getRotation() - (-90.f)) < 1e-3f; }},  // the short way
-        {"RotateBy", [] { return RotateBy::create(0.5f, 450.f); }, [](Node* n) { return n->getRotation() == 450.f; }},
+        {"RotateBy", [] { return RotateBy::create(0.5f, 450.f); },
+         [](Node* n) { return n->getRotation() == 450.f; }},
         {"FadeOut", [] { return FadeOut::create(0.5f); }, [](Node* n) { return n->getOpacity() == 0; }},
         {"FadeTo", [] { return FadeTo::create(0.5f, 100); }, [](Node* n) { return n->getOpacity() == 100; }},
         {"TintTo", [] { return TintTo::create(0.5f, 10, 20, 30); },
          [](Node* n) { return n->getColor() == Color3B(10, 20, 30); }},
-        {"BezierTo", [] { return BezierTo::create(0.5f, {{60, 60}, {0, 100}, {60, 100}}); },
-         [](Node* n) { return n->getPosition().equals({60, 60}); }},
-        {"BezierBy", [] { return BezierBy::create(0.5f, {{10, -10}, {0, 100}, {60, 100}}); },
-         [](Node* n) { return n->getPosition().equals({10, -10}); }},
-        {"EaseExponentialOut", [] { return EaseExponentialOut::create(MoveBy::create(0.5f, {0, 90})); },
+        {"BezierTo",
+         [] {
+             return BezierTo::create(0.5f, {{60, 60}, {0, 100}, {60, 100}});
+         },
+         [](Node* n) {
+             return n->getPosition().equals({60, 60});
+         }},
+        {"BezierBy",
+         [] {
+             return BezierBy::create(0.5f, {{10, -10}, {0, 100}, {60, 100}});
+         },
+         [](Node* n) {
+             return n->getPosition().equals({10, -10});
+         }},
+        {"EaseExponentialOut",
+         [] {
+             return EaseExponentialOut::create(MoveBy::create(0.5f, {0, 90}));
+         },
          [](Node* n) { return n->getPosition() == Vec2(0, 90); }},
-        {"EaseSineInOut", [] { return EaseSineInOut::create(MoveBy::create(0.5f, {90, 0})); },
+        {"EaseSineInOut",
+         [] {
+             return EaseSineInOut::create(MoveBy::create(0.5f, {90, 0}));
+         },
          [](Node* n) { return n->getPosition() == Vec2(90, 0); }},
-        {"EaseIn", [] { return EaseIn::create(MoveBy::create(0.5f, {90, 0}), 3.f); },
+        {"EaseIn",
+         [] {
+             return EaseIn::create(MoveBy::create(0.5f, {90, 0}), 3.f);
+         },
          [](Node* n) { return n->getPosition() == Vec2(90, 0); }},
-        {"EaseOut", [] { return EaseOut::create(MoveBy::create(0.5f, {90, 0}), 3.f); },
+        {"EaseOut",
+         [] {
+             return EaseOut::create(MoveBy::create(0.5f, {90, 0}), 3.f);
+         },
          [](Node* n) { return n->getPosition() == Vec2(90, 0); }},
-        {"Spawn", [] { return Spawn::create(MoveTo::create(0.5f, {5, 5}), FadeTo::create(0.25f, 7)); },
+        {"Spawn",
+         [] {
+             return Spawn::create(MoveTo::create(0.5f, {5, 5}), FadeTo::create(0.25f, 7));
+         },
          [](Node* n) { return n->getPosition() == Vec2(5, 5) && n->getOpacity() == 7; }},
-        {"Speed", [] { return Speed::create(MoveTo::create(1.f, {8, 8}), 2.f); },
+        {"Speed",
+         [] {
+             return Speed::create(MoveTo::create(1.f, {8, 8}), 2.f);
+         },
          [](Node* n) { return n->getPosition() == Vec2(8, 8); }},
     };
     for (const Case& c : cases) {
@@ -115,7 +153,8 @@ TEST_F(ActionTest, CurvesPassThroughTheirMiddles) {
 
 TEST_F(ActionTest, RepeatAndRepeatForeverCountRounds) {
     int rounds = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; })), 3));
+    node->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++rounds; })), 3));
     int loads = 0;
     node->runAction(RepeatForever::create(
         Sequence::create(CallFunc::create([&] { ++loads; }), DelayTime::create(40.f), nullptr)));
@@ -184,9 +223,10 @@ TEST_F(ActionTest, ActionsStopWhenTheNodeLeavesTheStage) {
 TEST_F(ActionTest, ActionsMayStopThemselvesAndStartOthersWhileStepping) {
     int later = 0;
     node->runAction(Sequence::create(CallFunc::create([&] {
-        node->stopAllActions();
-        node->runAction(CallFunc::create([&] { ++later; }));
-    }), MoveBy::create(1.f, {10, 0})));
+                                         node->stopAllActions();
+                                         node->runAction(CallFunc::create([&] { ++later; }));
+                                     }),
+                                     MoveBy::create(1.f, {10, 0})));
     director->step(kTick);
     EXPECT_EQ(later, 0);  // added while stepping: next tick
     director->step(kTick);

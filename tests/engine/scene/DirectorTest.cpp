@@ -197,10 +197,12 @@ TEST_F(DirectorCore, MainLoopTicksInRealTimeUntilEnd) {
     director->setAnimationInterval(1.0 / 200.0);
     Scene* scene = runScene();
     int ticks = 0;
-    scene->schedule([&](float dt) {
-        EXPECT_FLOAT_EQ(dt, 1.f / 200.f);
-        if (++ticks == 5) director->end();
-    }, "count");
+    scene->schedule(
+        [&](float dt) {
+            EXPECT_FLOAT_EQ(dt, 1.f / 200.f);
+            if (++ticks == 5) director->end();
+        },
+        "count");
     EXPECT_EQ(director->mainLoop(5.0), 5u);
     EXPECT_EQ(ticks, 5);
     EXPECT_GE(director->mainLoop(0.02), 1u);  // bounded by its time limit

@@ -68,7 +68,7 @@ TEST_F(EventTest, ListenerChangesDuringDispatchAreSafe) {
     EventListenerCustom* self = nullptr;
     self = dispatcher->addCustomEventListener("E", [&](EventCustom*) {
         ++first;
-        dispatcher->removeEventListener(self);       // itself
+        dispatcher->removeEventListener(self);        // itself
         dispatcher->removeCustomEventListeners("E");  // and the one after it
         dispatcher->addCustomEventListener("E", [&](EventCustom*) { ++added; });
     });
@@ -117,8 +117,9 @@ TEST_F(EventTest, TouchesGoFrontMostFirstAndSwallowingClaimStopsTheRest) {
     j.clear();
     front->setLocalZOrder(-1);  // now behind back and its child
     tap();
-    EXPECT_EQ(j, (std::vector<std::string>{"top:began", "child:began", "back:began", "front:began", "child:moved",
-                                           "back:moved", "front:moved", "child:ended", "back:ended", "front:ended"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"top:began", "child:began", "back:began", "front:began",
+                                           "child:moved", "back:moved", "front:moved", "child:ended",
+                                           "back:ended", "front:ended"}));
 }
 
 TEST_F(EventTest, OffStageListenersAreSkippedAndRemovedWithTheirNode) {

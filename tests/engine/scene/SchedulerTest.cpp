@@ -38,10 +38,12 @@ TEST_F(SchedulerTest, DelaysAndIntervalsEndOnTimeWithinATick) {
     engine::Scene* scene = runScene();
     int once = 0, every = 0, limited = 0;
     scene->scheduleOnce([&](float) { ++once; }, 0.5f, "once");
-    scene->schedule([&](float dt) {
-        EXPECT_FLOAT_EQ(dt, 0.1f);
-        ++every;
-    }, 0.1f, "every");
+    scene->schedule(
+        [&](float dt) {
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+            ++every;
+        },
+        0.1f, "every");
     scene->schedule([&](float) { ++limited; }, 0.1f, 2, 0.f, "limited");  // 1 + 2 runs
     stepFor(0.4f);
     EXPECT_EQ(once, 0);
@@ -98,11 +100,13 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenSchedulingOrder) {
 TEST_F(SchedulerTest, CallbacksMayUnscheduleThemselvesAndOthers) {
     engine::Scene* scene = runScene();
     int self = 0, victim = 0;
-    scene->schedule([&](float) {
-        ++self;
-        scene->unschedule("self");
-        scene->unschedule("victim");
-    }, "self");
+    scene->schedule(
+        [&](float) {
+            ++self;
+            scene->unschedule("self");
+            scene->unschedule("victim");
+        },
+        "self");
     scene->schedule([&](float) { ++victim; }, "victim");
     stepFor(0.2f);
     EXPECT_EQ(self, 1);

@@ -34,8 +34,10 @@ public:
     bool isNull() const { return bytes_.empty(); }
 
     void copy(const uint8_t* bytes, std::size_t size) {
-        if (bytes && size) bytes_.assign(bytes, bytes + size);
-        else bytes_.clear();
+        if (bytes && size)
+            bytes_.assign(bytes, bytes + size);
+        else
+            bytes_.clear();
     }
     void append(const uint8_t* bytes, std::size_t size) {
         if (bytes && size) bytes_.insert(bytes_.end(), bytes, bytes + size);

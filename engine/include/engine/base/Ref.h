@@ -53,13 +53,13 @@ void assignRef(T*& slot, U* value) {
 }  // namespace engine
 
 // The no-argument factory: allocate, virtual init(), autorelease; or delete and return null.
-#define ENGINE_CREATE_FUNC(T)                  \
-    static T* create() {                       \
-        T* obj = new (std::nothrow) T();       \
-        if (obj && obj->init()) {              \
-            obj->autorelease();                \
-            return obj;                        \
-        }                                      \
-        delete obj;                            \
-        return nullptr;                        \
+#define ENGINE_CREATE_FUNC(T)            \
+    static T* create() {                 \
+        T* obj = new (std::nothrow) T(); \
+        if (obj && obj->init()) {        \
+            obj->autorelease();          \
+            return obj;                  \
+        }                                \
+        delete obj;                      \
+        return nullptr;                  \
     }

@@ -28,18 +28,18 @@ protected:
     float rate_ = 2.f;
 };
 
-#define ENGINE_DECLARE_EASE(Name)                        \
-    class Name : public ActionEase {                     \
-    public:                                              \
-        static Name* create(ActionInterval* action);     \
-        float ease(float t) const override;              \
+#define ENGINE_DECLARE_EASE(Name)                    \
+    class Name : public ActionEase {                 \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        float ease(float t) const override;          \
     };
 
-#define ENGINE_DECLARE_RATE_EASE(Name)                               \
-    class Name : public EaseRateAction {                             \
-    public:                                                          \
-        static Name* create(ActionInterval* action, float rate);     \
-        float ease(float t) const override;                          \
+#define ENGINE_DECLARE_RATE_EASE(Name)                           \
+    class Name : public EaseRateAction {                         \
+    public:                                                      \
+        static Name* create(ActionInterval* action, float rate); \
+        float ease(float t) const override;                      \
     };
 
 ENGINE_DECLARE_RATE_EASE(EaseIn)     // t^rate

@@ -36,7 +36,8 @@ public:
     // used on the target replaces that timer, restarting its time. Empty key: ignored.
     void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(Callback callback, const void* target, float interval, bool paused, const std::string& key) {
+    void schedule(Callback callback, const void* target, float interval, bool paused,
+                  const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
     }
     // Once after `delay` seconds; 0 runs at the next tick.
