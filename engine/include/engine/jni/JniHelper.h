@@ -64,7 +64,9 @@ private:
 // that the arguments and the variant fit the signature, call it and convert the result. A
 // missing class or method, a mismatch, or a Java exception (cleared) means nothing was called
 // or the call failed: the result is then the empty one (false, 0, "", {}), and the cause is
-// logged. Every local reference a call makes is deleted before it returns.
+// logged. Every local reference a call makes is deleted before it returns. Arguments map as
+// bool -> Z, int -> I, long / long long -> J, float -> F, double -> D, std::string and
+// const char* -> a new String (a null pointer passes null), jstring / jobject as they are.
 class JniHelper {
 public:
     static void setJavaVM(JavaVM* vm);
