@@ -256,11 +256,15 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target ? target->getPosition() : Vec2();
+    start_ = previous_ = target ? target->getPosition() : Vec2();
 }
 
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+    if (!target_) return;
+    // Moves made meanwhile by others (another action, the owner) add up with this one.
+    start_ += target_->getPosition() - previous_;
+    previous_ = start_ + delta_ * t;
+    target_->setPosition(previous_);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
@@ -288,7 +292,7 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target ? target->getPosition() : Vec2();
+    start_ = previous_ = target ? target->getPosition() : Vec2();
 }
 
 void JumpBy::update(float t) {
@@ -296,7 +300,9 @@ void JumpBy::update(float t) {
     float frac = std::fmod(t * static_cast<float>(jumps_), 1.f);
     if (t >= 1.f) frac = 0.f;
     const float hop = height_ * 4.f * frac * (1.f - frac);
-    target_->setPosition(start_ + Vec2(delta_.x * t, delta_.y * t + hop));
+    start_ += target_->getPosition() - previous_;
+    previous_ = start_ + Vec2(delta_.x * t, delta_.y * t + hop);
+    target_->setPosition(previous_);
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {

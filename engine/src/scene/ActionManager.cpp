@@ -16,6 +16,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     for (const Entry& e : entries_)
         if (e.alive && e.action == action) return;  // already running
     action->retain();
+    paused = paused || pausedTargets_.count(target) > 0;
     entries_.push_back(Entry{action, target, paused, true, updating_ ? tick_ : 0});
     action->startWithTarget(target);
 }
@@ -49,12 +50,14 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    pausedTargets_.erase(target);  // the address may be reused by a new node
     for (Entry& e : entries_)
         if (e.alive && e.target == target) kill(e);
     if (!updating_) compact();
 }
 
 void ActionManager::removeAllActions() {
+    pausedTargets_.clear();
     for (Entry& e : entries_) kill(e);
     if (!updating_) compact();
 }
@@ -74,11 +77,13 @@ std::size_t ActionManager::getNumberOfRunningActionsByTarget(const Node* target)
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    if (target) pausedTargets_.insert(target);
     for (Entry& e : entries_)
         if (e.target == target) e.paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    pausedTargets_.erase(target);
     for (Entry& e : entries_)
         if (e.target == target) e.paused = false;
 }

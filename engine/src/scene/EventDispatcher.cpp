@@ -178,7 +178,6 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
     if (!enabled_) return;
-    ++dispatching_;
     const std::string name = event->getEventName();
     std::vector<EventListener*> list = orderedListeners(static_cast<int>(EventListener::Type::Custom), &name);
     for (EventListener* l : list) {
@@ -188,7 +187,6 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
         static_cast<EventListenerCustom*>(l)->invoke(event);
     }
     releaseAll(list);
-    --dispatching_;
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
@@ -209,7 +207,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         }
         return;
     }
-    ++dispatching_;
     if (code == EventTouch::EventCode::Began) {
         auto old = claims_.find(id);
         if (old != claims_.end()) {
@@ -270,7 +267,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         }
         releaseAll(claimers);
     }
-    --dispatching_;
 }
 
 }  // namespace engine

@@ -220,6 +220,17 @@ TEST_F(ActionTest, ActionsStopWhenTheNodeLeavesTheStage) {
     holder->release();
 }
 
+TEST_F(ActionTest, PausedNodeHoldsOldAndNewActions) {
+    node->runAction(MoveBy::create(1.f, {30, 0}));
+    node->pause();
+    node->runAction(MoveBy::create(1.f, {0, 30}));
+    stepFor(0.5f);
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    node->resume();
+    director->step(kTick);
+    EXPECT_TRUE(node->getPosition().equals({1, 1}, 1e-3f));
+}
+
 TEST_F(ActionTest, ActionsMayStopThemselvesAndStartOthersWhileStepping) {
     int later = 0;
     node->runAction(Sequence::create(CallFunc::create([&] {

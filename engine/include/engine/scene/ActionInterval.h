@@ -101,6 +101,7 @@ private:
     ActionInterval* inner_ = nullptr;
 };
 
+// Position actions add up: moves made by others while one runs shift its path.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -110,6 +111,7 @@ public:
 protected:
     Vec2 delta_;
     Vec2 start_;
+    Vec2 previous_;
 };
 
 class MoveTo : public MoveBy {
@@ -131,6 +133,7 @@ public:
 protected:
     Vec2 delta_;
     Vec2 start_;
+    Vec2 previous_;
     float height_ = 0.f;
     int jumps_ = 1;
 };
@@ -244,6 +247,7 @@ protected:
     BezierConfig config_;
     BezierConfig relative_;
     Vec2 start_;
+    Vec2 previous_;
 };
 
 // Points in the parent's space.

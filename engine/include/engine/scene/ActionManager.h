@@ -31,8 +31,10 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsByTarget(const Node* target) const;
 
+    // Actions added to a paused target start paused.
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const { return pausedTargets_.count(target) > 0; }
 
     void update(float dt);
 
@@ -48,6 +50,7 @@ private:
     void compact();
 
     std::vector<Entry> entries_;
+    std::unordered_set<const Node*> pausedTargets_;
     uint64_t tick_ = 0;
     bool updating_ = false;
     bool dirty_ = false;

@@ -63,7 +63,6 @@ private:
     std::vector<EventListener*> listeners_;
     std::map<int, std::vector<EventListener*>> claims_;  // touch id -> claimers in order (retained)
     unsigned long long nextOrder_ = 1;
-    int dispatching_ = 0;
     bool enabled_ = true;
 };
 
