@@ -54,20 +54,21 @@ void PhysicsWorld::stepOnce(float seconds) {
 
 void PhysicsWorld::update(float dt) {
     syncBodiesFromNodes();
-    if (!(dt > 0.f) || !std::isfinite(dt) || speed_ <= 0.f) return;
-    accumulator_ += static_cast<double>(dt) * speed_;
-    int steps = 0;
-    while (accumulator_ + kStepTolerance >= fixedStep_) {
-        if (steps == maxSteps_) {
-            accumulator_ = 0.0;  // drop the backlog rather than fall further behind
-            break;
+    if (dt > 0.f && std::isfinite(dt) && speed_ > 0.f) {
+        accumulator_ += static_cast<double>(dt) * speed_;
+        int steps = 0;
+        while (accumulator_ + kStepTolerance >= fixedStep_) {
+            if (steps == maxSteps_) {
+                accumulator_ = 0.0;  // drop the backlog rather than fall further behind
+                break;
+            }
+            stepOnce(fixedStep_);
+            accumulator_ -= fixedStep_;
+            ++steps;
         }
-        stepOnce(fixedStep_);
-        accumulator_ -= fixedStep_;
-        ++steps;
+        if (accumulator_ < 0.0) accumulator_ = 0.0;
     }
-    if (accumulator_ < 0.0) accumulator_ = 0.0;
-    if (steps > 0) syncNodesFromBodies();
+    syncNodesFromBodies();  // also when frozen: a body placed by hand takes its node along
 }
 
 void PhysicsWorld::step(float seconds) {

@@ -82,6 +82,11 @@ TEST_F(PhysicsSceneTest, NodeMovedByHandTakesItsBodyAlong) {
     orb->setPosition(Vec2(100, 500));
     EXPECT_EQ(world_->getShape(Vec2(100, 500))->getBody(), engine::getPhysicsBody(orb));
     EXPECT_EQ(world_->getShape(Vec2(320, 900)), nullptr);
+    // and the other way round: a body placed by hand carries its node, frozen or not
+    engine::getPhysicsBody(orb)->setPosition(Vec2(150, 600));
+    Director::getInstance()->step(kDt);
+    EXPECT_EQ(orb->getPosition(), Vec2(150, 600));
+    orb->setPosition(Vec2(100, 500));
     world_->setSpeed(1);
     Director::getInstance()->step(kDt);
     EXPECT_NEAR(orb->getPositionX(), 100.f, 1e-3f);

@@ -45,7 +45,8 @@ public:
     void setIterations(int velocityIterations, int positionIterations);
 
     // One director tick of dt seconds. Bodies whose node was moved by hand are moved to the
-    // node first; after the steps each owning node takes its body's place and rotation.
+    // node first; after the steps (none while frozen) each owning node takes its body's place
+    // and rotation.
     void update(float dt);
     // Exactly one step of `seconds` (scaled by nothing), then the node sync.
     void step(float seconds);
