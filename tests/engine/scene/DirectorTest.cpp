@@ -104,6 +104,24 @@ TEST_F(DirectorCore, MainThreadQueueFedFromAnotherThreadRunsAtNextTickInOrder) {
     EXPECT_EQ(seen.back(), -1);
 }
 
+TEST_F(DirectorCore, QueueKeepsOrderWhileAWorkerPostsDuringTicks) {
+    runScene();
+    constexpr int kCount = 2000;
+    std::vector<int> seen;
+    std::thread worker([&] {
+        for (int i = 0; i < kCount; ++i)
+            director->getScheduler()->performFunctionInMainThread([&seen, i] { seen.push_back(i); });
+    });
+    for (int ticks = 0; ticks < 100000 && seen.size() < static_cast<size_t>(kCount); ++ticks) {
+        director->step(kTick);
+        std::this_thread::yield();
+    }
+    worker.join();
+    director->step(kTick);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(seen[static_cast<size_t>(i)], i);
+}
+
 TEST_F(DirectorCore, AutoreleaseLifetimes) {
     Scene* scene = runScene();
     const std::size_t base = engine::Ref::getLiveCount();
