@@ -95,7 +95,7 @@ inline float factor(BlendFactor f, const float s[4], const float d[4], int ch) {
 
 inline std::uint8_t toByte(float v) {
     v = std::min(1.f, std::max(0.f, v));
-    return static_cast<std::uint8_t>(std::lround(v * 255.f));
+    return static_cast<std::uint8_t>(v * 255.f + 0.5f);
 }
 
 constexpr float kInv255 = 1.f / 255.f;

@@ -46,6 +46,8 @@ struct Registry {
     bool defaultChosen = false;
     Font::FileLoader loader;
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
+    // font files by name ("" = the default font), read once for all sizes
+    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
 };
 
 Registry& registry() {
@@ -83,14 +85,13 @@ bool isFontFileName(const std::string& name) {
 
 }  // namespace
 
-Font::Font(std::vector<unsigned char> bytes, int pixelSize)
-    : bytes_(std::move(bytes)), pixelSize_(pixelSize) {
-    if (!bytes_.empty()) {
+Font::Font(Bytes bytes, int pixelSize) : bytes_(std::move(bytes)), pixelSize_(pixelSize) {
+    if (bytes_ && !bytes_->empty()) {
         std::lock_guard<std::mutex> lock(libraryMutex());
         FT_Library lib = library();
         FT_Face face = nullptr;
         if (lib &&
-            FT_New_Memory_Face(lib, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face) == 0) {
+            FT_New_Memory_Face(lib, bytes_->data(), static_cast<FT_Long>(bytes_->size()), 0, &face) == 0) {
             if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
                 face_ = face;
                 ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
@@ -100,7 +101,7 @@ Font::Font(std::vector<unsigned char> bytes, int pixelSize)
                 FT_Done_Face(face);
             }
         }
-        if (!face_) log("Font: face could not be loaded (%zu bytes)", bytes_.size());
+        if (!face_) log("Font: face could not be loaded (%zu bytes)", bytes_->size());
     }
     if (!face_) {
         ascender_ = (pixelSize * 7 + 4) / 8;
@@ -120,12 +121,14 @@ Font::~Font() {
 
 std::shared_ptr<Font> Font::fromFile(const std::string& path, int pixelSize) {
     if (pixelSize < 1 || pixelSize > 512) return nullptr;
-    return std::shared_ptr<Font>(new Font(readPlain(path), pixelSize));
+    return std::shared_ptr<Font>(
+        new Font(std::make_shared<const std::vector<unsigned char>>(readPlain(path)), pixelSize));
 }
 
 std::shared_ptr<Font> Font::fromMemory(std::vector<unsigned char> bytes, int pixelSize) {
     if (pixelSize < 1 || pixelSize > 512) return nullptr;
-    return std::shared_ptr<Font>(new Font(std::move(bytes), pixelSize));
+    return std::shared_ptr<Font>(
+        new Font(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), pixelSize));
 }
 
 std::string Font::defaultFontPath() {
@@ -144,6 +147,7 @@ void Font::setDefaultFontPath(const std::string& path) {
     r.defaultPath = path;
     r.defaultChosen = true;
     r.cache.clear();
+    r.files.clear();
 }
 
 void Font::setFileLoader(FileLoader loader) {
@@ -151,12 +155,14 @@ void Font::setFileLoader(FileLoader loader) {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.loader = std::move(loader);
     r.cache.clear();
+    r.files.clear();
 }
 
 void Font::clearCache() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.cache.clear();
+    r.files.clear();
 }
 
 std::shared_ptr<Font> Font::get(const std::string& name, int pixelSize) {
@@ -172,15 +178,30 @@ std::shared_ptr<Font> Font::get(const std::string& name, int pixelSize) {
         if (it != r.cache.end()) return it->second;
         loader = r.loader;
     }
-    std::vector<unsigned char> bytes;
     const bool isFile = isFontFileName(name);
-    if (isFile) bytes = loader ? loader(name) : FileUtils::getInstance()->getDataFromFile(name).takeBytes();
+    auto fileBytes = [&](const std::string& key, const std::function<std::vector<unsigned char>()>& read) {
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            auto it = r.files.find(key);
+            if (it != r.files.end()) return it->second;
+        }
+        auto bytes = std::make_shared<const std::vector<unsigned char>>(read());
+        std::lock_guard<std::mutex> lock(r.mutex);
+        return r.files.emplace(key, bytes).first->second;
+    };
     std::shared_ptr<Font> font;
-    if (!bytes.empty()) {
-        font = std::shared_ptr<Font>(new Font(std::move(bytes), pixelSize));
-        if (!font->hasFace()) font.reset();
+    if (isFile) {
+        Bytes bytes = fileBytes(name, [&] {
+            return loader ? loader(name) : FileUtils::getInstance()->getDataFromFile(name).takeBytes();
+        });
+        if (!bytes->empty()) {
+            font = std::shared_ptr<Font>(new Font(bytes, pixelSize));
+            if (!font->hasFace()) font.reset();
+        }
     }
-    if (!font) font = std::shared_ptr<Font>(new Font(readPlain(defaultPath), pixelSize));
+    if (!font)
+        font =
+            std::shared_ptr<Font>(new Font(fileBytes("", [&] { return readPlain(defaultPath); }), pixelSize));
     std::lock_guard<std::mutex> lock(r.mutex);
     r.cache[std::make_pair(isFile ? name : std::string(), pixelSize)] = font;
     return font;

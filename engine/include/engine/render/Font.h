@@ -55,11 +55,12 @@ public:
     const Glyph& glyph(char32_t codepoint);
 
 private:
-    Font(std::vector<unsigned char> bytes, int pixelSize);
+    using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
+    Font(Bytes bytes, int pixelSize);
     void makeBox(Glyph* g) const;
 
-    std::vector<unsigned char> bytes_;  // FreeType reads the face from here
-    void* face_ = nullptr;              // FT_Face
+    Bytes bytes_;           // FreeType reads the face from here; shared by the sizes of one file
+    void* face_ = nullptr;  // FT_Face
     int pixelSize_;
     int ascender_ = 0;
     int descender_ = 0;
