@@ -468,8 +468,8 @@ void BezierBy::update(float t) {
     if (!target_) return;
     const BezierConfig& c = relative_;
     target_->setPosition(start_ +
-                         Vec2(bezier(0.f, c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x, t),
-                              bezier(0.f, c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y, t)));
+                         Vec2(bezier(0.f, c.controlPoint1.x, c.controlPoint2.x, c.endPosition.x, t),
+                              bezier(0.f, c.controlPoint1.y, c.controlPoint2.y, c.endPosition.y, t)));
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
@@ -481,8 +481,8 @@ BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
-    relative_.controlPoint_1 = config_.controlPoint_1 - start_;
-    relative_.controlPoint_2 = config_.controlPoint_2 - start_;
+    relative_.controlPoint1 = config_.controlPoint1 - start_;
+    relative_.controlPoint2 = config_.controlPoint2 - start_;
     relative_.endPosition = config_.endPosition - start_;
 }
 

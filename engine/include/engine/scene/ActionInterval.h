@@ -232,8 +232,8 @@ private:
 // Cubic Bezier from the start position through two control points to the end position.
 struct BezierConfig {
     Vec2 endPosition;
-    Vec2 controlPoint_1;
-    Vec2 controlPoint_2;
+    Vec2 controlPoint1;
+    Vec2 controlPoint2;
 };
 
 // Points relative to the start position.
