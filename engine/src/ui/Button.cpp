@@ -39,34 +39,28 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 }
 
 void Button::loadTextureNormal(const std::string& file, TextureResType type) {
-    normal_ = file;
-    normalType_ = type;
-    if (!file.empty()) adaptSizeTo(pictureSize(file, type == TextureResType::Plist));
+    if (normal_.load(file, type == TextureResType::Plist) && normal_.isLoaded()) adaptSizeTo(normal_.size());
 }
 
 void Button::loadTexturePressed(const std::string& file, TextureResType type) {
-    pressed_ = file;
-    pressedType_ = type;
+    pressed_.load(file, type == TextureResType::Plist);
 }
 
 void Button::loadTextureDisabled(const std::string& file, TextureResType type) {
-    disabled_ = file;
-    disabledType_ = type;
+    disabled_.load(file, type == TextureResType::Plist);
 }
 
-const std::string& Button::getDisplayedFile() const {
-    if (!bright_ && !disabled_.empty()) return disabled_;
-    if (bright_ && highlighted_ && !pressed_.empty()) return pressed_;
+const Picture& Button::shown() const {
+    if (!bright_ && !disabled_.name().empty()) return disabled_;
+    if (bright_ && highlighted_ && !pressed_.name().empty()) return pressed_;
     return normal_;
 }
 
+const std::string& Button::getDisplayedFile() const { return shown().name(); }
+
 void Button::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    const std::string& file = getDisplayedFile();
-    TextureResType type = &file == &disabled_ ? disabledType_ : (&file == &pressed_ ? pressedType_ : normalType_);
-    if (!file.empty())
-        drawPicture(context, world, Rect(0.f, 0.f, s.width, s.height), file, type == TextureResType::Plist,
-                    getDisplayedColor(), getDisplayedOpacity());
+    shown().draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
     if (!title_.empty()) {
         TextStyle style{titleFont_, titleSize_, titleColor_, TextHAlignment::Center, TextVAlignment::Center};
         drawText(context, world, s, title_, style, getDisplayedOpacity());

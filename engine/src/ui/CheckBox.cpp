@@ -17,10 +17,9 @@ bool CheckBox::init() {
 }
 
 void CheckBox::loadTextures(const std::string& background, const std::string& cross, TextureResType type) {
-    background_ = background;
-    cross_ = cross;
-    type_ = type;
-    if (!background.empty()) adaptSizeTo(pictureSize(background, type == TextureResType::Plist));
+    bool frame = type == TextureResType::Plist;
+    if (background_.load(background, frame) && background_.isLoaded()) adaptSizeTo(background_.size());
+    cross_.load(cross, frame);
 }
 
 void CheckBox::onTouchPhase(TouchEventType type, Touch*) {
@@ -36,9 +35,8 @@ void CheckBox::onTouchPhase(TouchEventType type, Touch*) {
 void CheckBox::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
     Rect r(0.f, 0.f, s.width, s.height);
-    bool frame = type_ == TextureResType::Plist;
-    if (!background_.empty()) drawPicture(context, world, r, background_, frame, getDisplayedColor(), getDisplayedOpacity());
-    if (selected_ && !cross_.empty()) drawPicture(context, world, r, cross_, frame, getDisplayedColor(), getDisplayedOpacity());
+    background_.draw(context, world, r, getDisplayedColor(), getDisplayedOpacity());
+    if (selected_) cross_.draw(context, world, r, getDisplayedColor(), getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

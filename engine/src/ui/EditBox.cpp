@@ -16,8 +16,7 @@ EditBox* EditBox::create(const Size& size, const std::string& background, Textur
         delete e;
         return nullptr;
     }
-    e->background_ = background;
-    e->backgroundType_ = type;
+    e->background_.load(background, type == TextureResType::Plist);
     e->setContentSize(size);
     e->autorelease();
     return e;
@@ -79,9 +78,7 @@ bool EditBox::pressReturn() {
 
 void EditBox::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    if (!background_.empty())
-        drawPicture(context, world, Rect(0.f, 0.f, s.width, s.height), background_,
-                    backgroundType_ == TextureResType::Plist, getDisplayedColor(), getDisplayedOpacity());
+    background_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
     if (!text_.empty()) {
         std::string shown = inputFlag_ == InputFlag::Password ? std::string(utf8Length(text_), '*') : text_;
         TextStyle style{font_, static_cast<float>(fontSize_), fontColor_, TextHAlignment::Left, TextVAlignment::Center};

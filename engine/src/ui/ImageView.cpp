@@ -11,16 +11,12 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
-    file_ = file;
-    type_ = type;
-    if (!file.empty()) adaptSizeTo(pictureSize(file, type == TextureResType::Plist));
+    if (picture_.load(file, type == TextureResType::Plist) && picture_.isLoaded()) adaptSizeTo(picture_.size());
 }
 
 void ImageView::draw(DrawContext& context, const AffineTransform& world) {
-    if (file_.empty()) return;
     const Size& s = getContentSize();
-    drawPicture(context, world, Rect(0.f, 0.f, s.width, s.height), file_, type_ == TextureResType::Plist,
-                getDisplayedColor(), getDisplayedOpacity());
+    picture_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

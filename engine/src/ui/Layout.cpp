@@ -24,8 +24,7 @@ void Layout::setBackGroundColor(const Color3B& start, const Color3B& end) {
 }
 
 void Layout::setBackGroundImage(const std::string& file, TextureResType type) {
-    backgroundImage_ = file;
-    backgroundType_ = type;
+    backgroundImage_.load(file, type == TextureResType::Plist);
 }
 
 void Layout::visit(DrawContext& context, const AffineTransform& parentWorld) {
@@ -49,9 +48,7 @@ void Layout::draw(DrawContext& context, const AffineTransform& world) {
     } else if (colorType_ == BackGroundColorType::Gradient) {
         drawGradient(context, world, s, startColor_, alpha, endColor_, alpha, colorVector_);
     }
-    if (!backgroundImage_.empty())
-        drawPicture(context, world, Rect(0.f, 0.f, s.width, s.height), backgroundImage_,
-                    backgroundType_ == TextureResType::Plist, getDisplayedColor(), getDisplayedOpacity());
+    backgroundImage_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

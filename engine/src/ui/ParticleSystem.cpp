@@ -79,8 +79,8 @@ void ParticleSystem::draw(DrawContext& context, const AffineTransform& world) {
         float fade = 1.f - p.age / (life_ > 0.f ? life_ : 1.f);
         auto alpha = static_cast<uint8_t>(o * std::clamp(fade, 0.f, 1.f));
         Rect r(p.position.x - 4.f, p.position.y - 4.f, 8.f, 8.f);
-        if (texture_.empty()) context.fillRect(world, r, Color4B(c, alpha));
-        else drawPicture(context, world, r, texture_, false, c, alpha);
+        if (!texture_.isLoaded()) context.fillRect(world, r, Color4B(c, alpha));
+        else texture_.draw(context, world, r, c, alpha);
     }
 }
 

@@ -23,22 +23,19 @@ bool Slider::init() {
 }
 
 void Slider::loadBarTexture(const std::string& file, TextureResType type) {
-    bar_ = file;
-    type_ = type;
-    if (!file.empty()) adaptSizeTo(pictureSize(file, type == TextureResType::Plist));
+    if (bar_.load(file, type == TextureResType::Plist) && bar_.isLoaded()) adaptSizeTo(bar_.size());
 }
 
 void Slider::loadProgressBarTexture(const std::string& file, TextureResType type) {
-    progress_ = file;
-    type_ = type;
+    progress_.load(file, type == TextureResType::Plist);
 }
 
 void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
                                   TextureResType type) {
-    ball_ = normal;
-    ballPressed_ = pressed;
-    ballDisabled_ = disabled;
-    type_ = type;
+    bool frame = type == TextureResType::Plist;
+    ball_.load(normal, frame);
+    ballPressed_.load(pressed, frame);
+    ballDisabled_.load(disabled, frame);
 }
 
 void Slider::setPercent(int percent) { percent_ = std::clamp(percent, 0, maxPercent_); }
@@ -73,20 +70,16 @@ void Slider::onTouchPhase(TouchEventType type, Touch* touch) {
 
 void Slider::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    bool frame = type_ == TextureResType::Plist;
     Color3B c = getDisplayedColor();
     uint8_t o = getDisplayedOpacity();
     Rect r(0.f, 0.f, s.width, s.height);
-    if (!bar_.empty()) drawPicture(context, world, r, bar_, frame, c, o);
+    bar_.draw(context, world, r, c, o);
     float f = static_cast<float>(percent_) / static_cast<float>(maxPercent_);
-    if (!progress_.empty() && f > 0.f) drawPicturePart(context, world, r, progress_, frame, c, o, 0.f, f);
-    const std::string& ball = !bright_ && !ballDisabled_.empty() ? ballDisabled_
-                              : highlighted_ && !ballPressed_.empty() ? ballPressed_ : ball_;
-    if (!ball.empty()) {
-        Size bs = pictureSize(ball, frame);
-        drawPicture(context, world, Rect(s.width * f - bs.width / 2, (s.height - bs.height) / 2, bs.width, bs.height), ball,
-                    frame, c, o);
-    }
+    if (f > 0.f) progress_.drawPart(context, world, r, Rect(0.f, 0.f, f, 1.f), c, o);
+    const Picture& ball = !bright_ && ballDisabled_.isLoaded() ? ballDisabled_
+                          : highlighted_ && ballPressed_.isLoaded() ? ballPressed_ : ball_;
+    Size bs = ball.size();
+    ball.draw(context, world, Rect(s.width * f - bs.width / 2, (s.height - bs.height) / 2, bs.width, bs.height), c, o);
 }
 
 }  // namespace engine::ui

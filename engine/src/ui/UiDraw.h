@@ -13,16 +13,6 @@ class DrawContext;
 
 namespace engine::ui {
 
-// Size in points of a picture file (through the texture cache) or sprite frame; zero when
-// it cannot be loaded.
-Size pictureSize(const std::string& name, bool spriteFrame);
-// Draws the picture stretched over `rect`; nothing when it cannot be loaded.
-void drawPicture(DrawContext& context, const AffineTransform& world, const Rect& rect, const std::string& name,
-                 bool spriteFrame, const Color3B& color, uint8_t opacity);
-// Draws the left part (0..1 of the width) of a picture over the same part of `rect`.
-void drawPicturePart(DrawContext& context, const AffineTransform& world, const Rect& rect, const std::string& name,
-                     bool spriteFrame, const Color3B& color, uint8_t opacity, float fromX, float toX);
-
 void drawGradient(DrawContext& context, const AffineTransform& world, const Size& size, const Color3B& start,
                   uint8_t startOpacity, const Color3B& end, uint8_t endOpacity, const Vec2& vector);
 

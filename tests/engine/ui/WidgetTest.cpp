@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/SceneReader.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "engine/ui/Layout.h"
@@ -245,6 +251,38 @@ TEST_F(Widgets, SliderFollowsTheFingerAndReportsOnlyChanges) {
     touchMoved(Vec2(900, 500));     // past the end: 100
     touchEnded(Vec2(900, 500));
     EXPECT_EQ(changes, (std::vector<int>{25, 100}));
+}
+
+TEST_F(Widgets, PicturesComeFromTheTextureCacheFirstAndDrawInPart) {
+    // A picture added under a key that is no file (decoded bytes, a screenshot).
+    std::vector<unsigned char> blue(6 * 3 * 4, 0);
+    for (std::size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(blue, 6, 3));
+    ASSERT_NE(engine::TextureCache::getInstance()->addImage(&image, "/nowhere/shot.jpg"), nullptr);
+    auto* view = engine::ui::ImageView::create("/nowhere/shot.jpg");
+    EXPECT_TRUE(view->isTextureLoaded());
+    EXPECT_EQ(view->getContentSize(), Size(6, 3));
+    EXPECT_FALSE(engine::ui::ImageView::create("missing.png")->isTextureLoaded());
+
+    // A packed scrambled picture read through the filter, as scene sprites do.
+    engine::Node* root = engine::ui::SceneReader::createNode("csb/test/popup_test.csb");
+    ASSERT_NE(root, nullptr);
+    auto* bg = dynamic_cast<engine::Sprite*>(root->findChildByName("//bg"));
+    ASSERT_TRUE(bg && bg->getTexture());
+    EXPECT_EQ(bg->getTexture()->getContentSize(), Size(8, 4));
+
+    // A bar at 50 % shows its left half only.
+    auto* bar = engine::ui::LoadingBar::create("test/window.png", 50.f);
+    bar->setAnchorPoint(Vec2(0, 0));
+    bar->setContentSize(Size(200, 20));
+    bar->setPosition(Vec2(100, 100));
+    scene_->addChild(bar);
+    engine::SoftwareRenderer renderer;
+    renderer.clear(engine::Color4B(0, 0, 0, 255));
+    engine::Director::getInstance()->drawScene(renderer);
+    EXPECT_EQ(renderer.pixelAt(Vec2(150, 110)), engine::Color4B(200, 30, 30, 255));
+    EXPECT_EQ(renderer.pixelAt(Vec2(250, 110)), engine::Color4B(0, 0, 0, 255));
 }
 
 struct Recorder : engine::ui::EditBoxDelegate {

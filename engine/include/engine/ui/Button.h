@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -23,9 +24,9 @@ public:
     void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::Local);
     void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::Local);
     void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getNormalFile() const { return normal_; }
-    const std::string& getPressedFile() const { return pressed_; }
-    const std::string& getDisabledFile() const { return disabled_; }
+    const std::string& getNormalFile() const { return normal_.name(); }
+    const std::string& getPressedFile() const { return pressed_.name(); }
+    const std::string& getDisabledFile() const { return disabled_.name(); }
     // The picture the button shows now.
     const std::string& getDisplayedFile() const;
 
@@ -41,10 +42,9 @@ public:
     void draw(DrawContext& context, const AffineTransform& world) override;
 
 private:
-    std::string normal_, pressed_, disabled_;
-    TextureResType normalType_ = TextureResType::Local;
-    TextureResType pressedType_ = TextureResType::Local;
-    TextureResType disabledType_ = TextureResType::Local;
+    const Picture& shown() const;
+
+    Picture normal_, pressed_, disabled_;
     std::string title_;
     std::string titleFont_;
     float titleSize_ = 20.f;

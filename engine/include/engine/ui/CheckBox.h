@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -19,8 +20,8 @@ public:
     bool init() override;
 
     void loadTextures(const std::string& background, const std::string& cross, TextureResType type = TextureResType::Local);
-    const std::string& getBackgroundFile() const { return background_; }
-    const std::string& getCrossFile() const { return cross_; }
+    const std::string& getBackgroundFile() const { return background_.name(); }
+    const std::string& getCrossFile() const { return cross_.name(); }
     // No event.
     void setSelected(bool selected) { selected_ = selected; }
     bool isSelected() const { return selected_; }
@@ -31,8 +32,7 @@ public:
 private:
     void onTouchPhase(TouchEventType type, Touch* touch) override;
 
-    std::string background_, cross_;
-    TextureResType type_ = TextureResType::Local;
+    Picture background_, cross_;
     bool selected_ = false;
     CheckBoxCallback checkCallback_;
 };

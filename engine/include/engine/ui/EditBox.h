@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -55,7 +56,7 @@ public:
     // Not owned; cleared with null.
     void setDelegate(EditBoxDelegate* delegate) { delegate_ = delegate; }
     EditBoxDelegate* getDelegate() const { return delegate_; }
-    const std::string& getBackgroundFile() const { return background_; }
+    const std::string& getBackgroundFile() const { return background_.name(); }
 
     // Starts editing: began. Nothing when already editing.
     void openKeyboard();
@@ -86,8 +87,7 @@ private:
     InputFlag inputFlag_ = InputFlag::InitialCapsAllCharacters;
     KeyboardReturnType returnType_ = KeyboardReturnType::Default;
     EditBoxDelegate* delegate_ = nullptr;
-    std::string background_;
-    TextureResType backgroundType_ = TextureResType::Local;
+    Picture background_;
     bool editing_ = false;
 };
 

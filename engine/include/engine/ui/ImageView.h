@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -14,14 +15,14 @@ public:
     static ImageView* create(const std::string& file, TextureResType type = TextureResType::Local);
 
     void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getTextureFile() const { return file_; }
-    TextureResType getTextureType() const { return type_; }
+    const std::string& getTextureFile() const { return picture_.name(); }
+    // False when the picture could not be loaded.
+    bool isTextureLoaded() const { return picture_.isLoaded(); }
 
     void draw(DrawContext& context, const AffineTransform& world) override;
 
 private:
-    std::string file_;
-    TextureResType type_ = TextureResType::Local;
+    Picture picture_;
 };
 
 }  // namespace engine::ui

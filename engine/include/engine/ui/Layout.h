@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -34,7 +35,7 @@ public:
     void setBackGroundColorVector(const Vec2& vector) { colorVector_ = vector; }
     const Vec2& getBackGroundColorVector() const { return colorVector_; }
     void setBackGroundImage(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getBackGroundImageFile() const { return backgroundImage_; }
+    const std::string& getBackGroundImageFile() const { return backgroundImage_.name(); }
 
     void visit(DrawContext& context, const AffineTransform& parentWorld) override;
     void draw(DrawContext& context, const AffineTransform& world) override;
@@ -47,8 +48,7 @@ private:
     Color3B endColor_{0, 0, 0};
     uint8_t colorOpacity_ = 255;
     Vec2 colorVector_{0.f, -1.f};
-    std::string backgroundImage_;
-    TextureResType backgroundType_ = TextureResType::Local;
+    Picture backgroundImage_;
 };
 
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -15,7 +16,7 @@ public:
     static LoadingBar* create(const std::string& file, float percent = 0.f);
 
     void loadTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    const std::string& getTextureFile() const { return file_; }
+    const std::string& getTextureFile() const { return picture_.name(); }
     // Clamped to 0..100; NaN counts as 0.
     void setPercent(float percent);
     float getPercent() const { return percent_; }
@@ -25,8 +26,7 @@ public:
     void draw(DrawContext& context, const AffineTransform& world) override;
 
 private:
-    std::string file_;
-    TextureResType type_ = TextureResType::Local;
+    Picture picture_;
     float percent_ = 0.f;
     Direction direction_ = Direction::Left;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/render/BlendFunc.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Picture.h"
 
 namespace engine::ui {
 
@@ -24,8 +25,8 @@ public:
                                   float duration = kDurationInfinity);
     ParticleSystem();
 
-    void setTextureFile(const std::string& file) { texture_ = file; }
-    const std::string& getTextureFile() const { return texture_; }
+    void setTextureFile(const std::string& file) { texture_.load(file, false); }
+    const std::string& getTextureFile() const { return texture_.name(); }
     void setEmissionRate(float perSecond) { rate_ = perSecond < 0.f ? 0.f : perSecond; }
     float getEmissionRate() const { return rate_; }
     void setLife(float seconds) { life_ = seconds; }
@@ -60,7 +61,7 @@ private:
     };
     float random01();
 
-    std::string texture_;
+    Picture texture_;
     float rate_ = 10.f;
     float life_ = 1.f;
     int total_ = 50;

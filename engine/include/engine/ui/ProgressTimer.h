@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Picture.h"
 
 namespace engine::ui {
 
@@ -17,7 +18,7 @@ public:
     ProgressTimer();
 
     void setTextureFile(const std::string& file);
-    const std::string& getTextureFile() const { return file_; }
+    const std::string& getTextureFile() const { return picture_.name(); }
     void setType(Type type) { type_ = type; }
     Type getType() const { return type_; }
     // Clamped to 0..100; NaN counts as 0.
@@ -29,7 +30,7 @@ public:
     void draw(DrawContext& context, const AffineTransform& world) override;
 
 private:
-    std::string file_;
+    Picture picture_;
     Type type_ = Type::Radial;
     float percent_ = 0.f;
     bool reverse_ = false;

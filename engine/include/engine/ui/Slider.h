@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Picture.h"
 #include "engine/ui/Widget.h"
 
 namespace engine::ui {
@@ -22,9 +23,9 @@ public:
     void loadProgressBarTexture(const std::string& file, TextureResType type = TextureResType::Local);
     void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
                               TextureResType type = TextureResType::Local);
-    const std::string& getBarFile() const { return bar_; }
-    const std::string& getProgressBarFile() const { return progress_; }
-    const std::string& getBallFile() const { return ball_; }
+    const std::string& getBarFile() const { return bar_.name(); }
+    const std::string& getProgressBarFile() const { return progress_.name(); }
+    const std::string& getBallFile() const { return ball_.name(); }
 
     // Clamped to 0..maxPercent; no event.
     void setPercent(int percent);
@@ -40,8 +41,7 @@ private:
     void fire(EventType type);
     int percentAt(const Vec2& worldPoint) const;
 
-    std::string bar_, progress_, ball_, ballPressed_, ballDisabled_;
-    TextureResType type_ = TextureResType::Local;
+    Picture bar_, progress_, ball_, ballPressed_, ballDisabled_;
     int percent_ = 0;
     int maxPercent_ = 100;
     SliderCallback sliderCallback_;

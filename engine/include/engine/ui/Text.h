@@ -7,8 +7,9 @@
 
 namespace engine::ui {
 
-// A text in a TTF or system font. Its content size is the laid-out text's, or the text area
-// when one is set (the text then wraps inside the area's width).
+// A text in a TTF or system font. Its content size is the laid-out text's; a text area, when
+// set, is the content size instead (the text wraps inside its width); so is a size given with
+// setContentSize.
 class Text : public Widget {
 public:
     ENGINE_CREATE_FUNC(Text)
