@@ -102,24 +102,29 @@ constexpr float kInv255 = 1.f / 255.f;
 
 }  // namespace
 
-void Canvas::blendPixel(std::uint8_t* dst, const float src[4], BlendFunc blend) {
-    if (blend == BlendFunc::alphaBlend()) {
-        const float sa = src[3];
+void Canvas::blendPixel(std::uint8_t* dst, const float in[4], BlendFunc blend, bool premultiply) {
+    const float sa = in[3];
+    // a premultiplied texel under (One, 1 - SrcAlpha) is plain "over" of its straight colour
+    if (premultiply ? blend == BlendFunc::alphaPremultiplied()
+                    : blend == BlendFunc::alphaNonPremultiplied()) {
         if (sa <= 0.f) return;
         const float ia = 1.f - sa;
-        dst[0] = toByte(src[0] * sa + dst[0] * kInv255 * ia);
-        dst[1] = toByte(src[1] * sa + dst[1] * kInv255 * ia);
-        dst[2] = toByte(src[2] * sa + dst[2] * kInv255 * ia);
+        dst[0] = toByte(in[0] * sa + dst[0] * kInv255 * ia);
+        dst[1] = toByte(in[1] * sa + dst[1] * kInv255 * ia);
+        dst[2] = toByte(in[2] * sa + dst[2] * kInv255 * ia);
         dst[3] = toByte(sa + dst[3] * kInv255 * ia);
         return;
     }
+    const float m = premultiply ? sa : 1.f;
+    const float src[4] = {in[0] * m, in[1] * m, in[2] * m, sa};
     const float d[4] = {dst[0] * kInv255, dst[1] * kInv255, dst[2] * kInv255, dst[3] * kInv255};
     for (int ch = 0; ch < 4; ++ch)
         dst[ch] = toByte(src[ch] * factor(blend.src, src, d, ch) + d[ch] * factor(blend.dst, src, d, ch));
 }
 
 template <typename Sampler>
-void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, Sampler sample) {
+void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, bool premultiply,
+                       Sampler sample) {
     if (!(w > 0.f) || !(h > 0.f) || width_ == 0 || height_ == 0) return;
     CanvasTransform inv;
     if (!toCanvas.inverse(&inv)) return;
@@ -150,7 +155,7 @@ void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendF
             inv.apply(cx, cy, &u, &v);
             if (u < 0.f || v < 0.f || u >= w || v >= h) continue;
             if (!sample(u, v, src)) continue;
-            blendPixel(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], src, blend);
+            blendPixel(&pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4], src, blend, premultiply);
         }
     }
 }
@@ -158,7 +163,7 @@ void Canvas::rasterise(float w, float h, const CanvasTransform& toCanvas, BlendF
 void Canvas::fillRect(float w, float h, const CanvasTransform& toCanvas, CanvasColor colour,
                       BlendFunc blend) {
     const float c[4] = {colour.r * kInv255, colour.g * kInv255, colour.b * kInv255, colour.a * kInv255};
-    rasterise(w, h, toCanvas, blend, [&](float, float, float* out) {
+    rasterise(w, h, toCanvas, blend, false, [&](float, float, float* out) {
         std::copy(c, c + 4, out);
         return true;
     });
@@ -181,7 +186,7 @@ void Canvas::fillGradient(float w, float h, const CanvasTransform& toCanvas, Can
     const float span = hi - lo > 0.f ? hi - lo : 1.f;
     const float s[4] = {start.r * kInv255, start.g * kInv255, start.b * kInv255, start.a * kInv255};
     const float e[4] = {end.r * kInv255, end.g * kInv255, end.b * kInv255, end.a * kInv255};
-    rasterise(w, h, toCanvas, blend, [&](float u, float v, float* out) {
+    rasterise(w, h, toCanvas, blend, false, [&](float u, float v, float* out) {
         const float t = std::min(1.f, std::max(0.f, (u * dirX + v * dirY - lo) / span));
         for (int i = 0; i < 4; ++i) out[i] = s[i] + (e[i] - s[i]) * t;
         return true;
@@ -196,7 +201,7 @@ void Canvas::drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, i
     const int sx1 = std::min(texW, srcX + srcW), sy1 = std::min(texH, srcY + srcH);
     if (sx1 <= sx0 || sy1 <= sy0) return;
     const float t[4] = {tint.r * kInv255, tint.g * kInv255, tint.b * kInv255, tint.a * kInv255};
-    rasterise(static_cast<float>(srcW), static_cast<float>(srcH), toCanvas, blend,
+    rasterise(static_cast<float>(srcW), static_cast<float>(srcH), toCanvas, blend, true,
               [&](float u, float v, float* out) {
                   const int tx = srcX + static_cast<int>(u);
                   const int ty = srcY + static_cast<int>(v);
@@ -214,7 +219,7 @@ void Canvas::drawMask(const std::uint8_t* alpha, int w, int h, const CanvasTrans
                       CanvasColor colour, BlendFunc blend) {
     if (!alpha || w <= 0 || h <= 0) return;
     const float c[4] = {colour.r * kInv255, colour.g * kInv255, colour.b * kInv255, colour.a * kInv255};
-    rasterise(static_cast<float>(w), static_cast<float>(h), toCanvas, blend,
+    rasterise(static_cast<float>(w), static_cast<float>(h), toCanvas, blend, false,
               [&](float u, float v, float* out) {
                   const std::uint8_t m = alpha[static_cast<std::size_t>(v) * w + static_cast<int>(u)];
                   if (m == 0) return false;

@@ -54,7 +54,7 @@ void SoftwareRenderer::fillRect(const AffineTransform& world, const Rect& rect, 
 
 void SoftwareRenderer::drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image,
                                  const Rect& source, const Color4B& tint) {
-    drawImage(world, rect, image, source, tint, BlendFunc::alphaBlend());
+    drawImage(world, rect, image, source, tint, BlendFunc::alphaPremultiplied());
 }
 
 void SoftwareRenderer::drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image,

@@ -78,6 +78,41 @@ TEST(Canvas, DrawsImageRegionsScaledAndTinted) {
     EXPECT_EQ(d.pixel(0, 0), (CanvasColor{255, 128, 128, 255}));
 }
 
+TEST(Canvas, TexelsBlendPremultipliedLikeAGpuEngine) {
+    // one white texel at half alpha over grey 100
+    const std::vector<std::uint8_t> tex = {255, 255, 255, 128};
+    struct Case {
+        BlendFunc blend;
+        int out;
+    };
+    const Case cases[] = {
+        {BlendFunc::alphaPremultiplied(), 178},     // plain over: 128 + 100 x 0.5
+        {BlendFunc::additive(), 164},               // 255 x 0.5 x 0.5 + 100
+        {BlendFunc::alphaNonPremultiplied(), 114},  // colour scaled by alpha twice
+        {BlendFunc{engine::BlendFactor::One, engine::BlendFactor::One}, 228},
+    };
+    for (const Case& k : cases) {
+        Canvas c(1, 1);
+        c.clear({100, 100, 100, 255});
+        c.drawImage(tex.data(), 1, 1, 0, 0, 1, 1, CanvasTransform(), {255, 255, 255, 255}, k.blend);
+        EXPECT_NEAR(c.pixel(0, 0).r, k.out, 1);
+    }
+}
+
+TEST(Canvas, ClipLimitsDrawing) {
+    Canvas c(10, 10);
+    c.clear({0, 0, 0, 255});
+    c.setClip(2, 2, 5, 5);
+    c.fillRect(10, 10, CanvasTransform(), {255, 255, 255, 255});
+    EXPECT_EQ(c.pixel(1, 1).r, 0);
+    EXPECT_EQ(c.pixel(2, 2).r, 255);
+    EXPECT_EQ(c.pixel(4, 4).r, 255);
+    EXPECT_EQ(c.pixel(5, 5).r, 0);
+    c.resetClip();
+    c.fillRect(10, 10, CanvasTransform(), {7, 7, 7, 255});
+    EXPECT_EQ(c.pixel(9, 9).r, 7);
+}
+
 TEST(Canvas, GradientRunsFromStartToEnd) {
     Canvas c(1, 100);
     c.fillGradient(1, 100, CanvasTransform(), {0, 0, 0, 255}, {255, 255, 255, 255}, 0, 1,

@@ -3,7 +3,9 @@
 namespace engine {
 
 // Factors of the software renderer's blend: out = src x srcFactor + dst x dstFactor, per channel,
-// on straight-alpha colours in 0..1 (the renderer keeps textures non-premultiplied).
+// colours in 0..1. Texture pixels enter the blend premultiplied by their alpha, as a GPU engine
+// loads them, so sprites default to alphaPremultiplied(); flat colours (layers, text) enter
+// straight and use alphaNonPremultiplied().
 enum class BlendFactor {
     Zero,
     One,
@@ -24,8 +26,14 @@ struct BlendFunc {
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     bool operator!=(const BlendFunc& o) const { return !(*this == o); }
 
-    // The default: ordinary "over" compositing.
-    static constexpr BlendFunc alphaBlend() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+    }
+    static constexpr BlendFunc alphaNonPremultiplied() {
+        return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
+    }
+    // Ordinary "over" compositing of straight colours.
+    static constexpr BlendFunc alphaBlend() { return alphaNonPremultiplied(); }
     static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
     static constexpr BlendFunc disable() { return {BlendFactor::One, BlendFactor::Zero}; }
 };

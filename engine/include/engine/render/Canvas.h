@@ -50,7 +50,8 @@ public:
     void fillGradient(float w, float h, const CanvasTransform& toCanvas, CanvasColor start, CanvasColor end,
                       float dirX, float dirY, BlendFunc blend = BlendFunc::alphaBlend());
     // Draws texels [srcX, srcX + srcW) x [srcY, srcY + srcH) of an RGBA picture (rows top
-    // first) as the local rectangle [0, srcW) x [0, srcH), each texel multiplied by `tint`.
+    // first, straight alpha) as the local rectangle [0, srcW) x [0, srcH), each texel multiplied
+    // by `tint` and then premultiplied by its alpha before the blend.
     void drawImage(const std::uint8_t* rgba, int texW, int texH, int srcX, int srcY, int srcW, int srcH,
                    const CanvasTransform& toCanvas, CanvasColor tint,
                    BlendFunc blend = BlendFunc::alphaBlend());
@@ -67,8 +68,9 @@ public:
 
 private:
     template <typename Sampler>
-    void rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, Sampler sample);
-    void blendPixel(std::uint8_t* dst, const float src[4], BlendFunc blend);
+    void rasterise(float w, float h, const CanvasTransform& toCanvas, BlendFunc blend, bool premultiply,
+                   Sampler sample);
+    void blendPixel(std::uint8_t* dst, const float src[4], BlendFunc blend, bool premultiply);
 
     int width_;
     int height_;

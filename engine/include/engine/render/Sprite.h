@@ -42,6 +42,7 @@ public:
     // The current texture and rectangle as a new frame (autoreleased), or null.
     SpriteFrame* getSpriteFrame() const;
 
+    // BlendFunc::alphaPremultiplied() by default (texels enter the blend premultiplied).
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
@@ -54,7 +55,7 @@ public:
 private:
     Texture2D* texture_ = nullptr;  // retained
     Rect rect_;
-    BlendFunc blend_;
+    BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     bool flippedX_ = false;
     bool flippedY_ = false;
 };
