@@ -133,6 +133,33 @@ void Label::relayout() {
     setContentSize(Size(static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)));
 }
 
+void Label::enableOutline(const Color4B& color, int size) {
+    outlineColor_ = color;
+    outlineSize_ = std::max(0, std::min(size, 64));
+}
+
+namespace {
+
+// Coverage grown by r pixels in every direction (round pen), on a canvas r larger each side.
+std::vector<uint8_t> dilate(const TextBitmap& b, int r) {
+    const int w = b.width + 2 * r, h = b.height + 2 * r;
+    std::vector<uint8_t> out(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            const uint8_t c = b.coverage[static_cast<std::size_t>(y) * b.width + x];
+            if (c == 0) continue;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    if (dx * dx + dy * dy > r * r) continue;
+                    uint8_t& o = out[static_cast<std::size_t>(y + r + dy) * w + (x + r + dx)];
+                    o = std::max(o, c);
+                }
+        }
+    return out;
+}
+
+}  // namespace
+
 void Label::draw(DrawContext& context, const AffineTransform& world) {
     if (bitmap_.width <= 0 || bitmap_.height <= 0) return;
     auto* sw = dynamic_cast<SoftwareRenderer*>(&context);
@@ -142,6 +169,19 @@ void Label::draw(DrawContext& context, const AffineTransform& world) {
                         static_cast<uint8_t>(textColor_.g * node.g / 255),
                         static_cast<uint8_t>(textColor_.b * node.b / 255),
                         static_cast<uint8_t>(textColor_.a * getDisplayedOpacity() / 255));
+    if (outlineSize_ > 0) {
+        const int r = outlineSize_;
+        const std::vector<uint8_t> grown = dilate(bitmap_, r);
+        const Color4B outline(static_cast<uint8_t>(outlineColor_.r * node.r / 255),
+                              static_cast<uint8_t>(outlineColor_.g * node.g / 255),
+                              static_cast<uint8_t>(outlineColor_.b * node.b / 255),
+                              static_cast<uint8_t>(outlineColor_.a * getDisplayedOpacity() / 255));
+        sw->drawMask(
+            world,
+            Rect(static_cast<float>(-r), static_cast<float>(-r), static_cast<float>(bitmap_.width + 2 * r),
+                 static_cast<float>(bitmap_.height + 2 * r)),
+            grown.data(), bitmap_.width + 2 * r, bitmap_.height + 2 * r, outline);
+    }
     sw->drawMask(world, Rect(0.f, 0.f, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)),
                  bitmap_.coverage.data(), bitmap_.width, bitmap_.height, color);
 }

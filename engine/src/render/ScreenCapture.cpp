@@ -1,5 +1,6 @@
 #include "engine/render/ScreenCapture.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "engine/base/Data.h"
@@ -12,6 +13,8 @@
 namespace engine {
 
 namespace {
+std::atomic<bool> gForcedFailure{false};
+
 bool endsWithPng(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
@@ -29,6 +32,8 @@ void captureScreen(std::function<void(bool, const std::string&)> afterCaptured, 
     Image image;
     if (path.empty()) {
         log("captureScreen: no file name");
+    } else if (gForcedFailure.load()) {
+        log("captureScreen: failure forced");
     } else if (!SoftwareRenderer::renderRunningScene(image)) {
         log("captureScreen: no running scene");
     } else {
@@ -38,6 +43,10 @@ void captureScreen(std::function<void(bool, const std::string&)> afterCaptured, 
     }
     if (!afterCaptured) return;
     MainThreadQueue::instance().post([cb = std::move(afterCaptured), ok, path] { cb(ok, path); });
+}
+
+void setScreenCaptureForcedFailure(bool fail) {
+    gForcedFailure.store(fail);
 }
 
 }  // namespace engine

@@ -143,6 +143,60 @@ TEST_F(SoftwareRendererTest, CaptureFailuresAreReportedAsFailures) {
     }
     engine::captureScreen(nullptr, "screenshot.png");  // no callback: nothing to report, no crash
     director->step(1.f / 30.f);
+
+    // the forced-failure switch fails a capture that would succeed, and writes nothing
+    director->runWithScene(Scene::create());
+    director->step(1.f / 30.f);
+    engine::setScreenCaptureForcedFailure(true);
+    int calls = 0;
+    bool succeeded = true;
+    engine::captureScreen(
+        [&](bool ok, const std::string&) {
+            ++calls;
+            succeeded = ok;
+        },
+        "forced.jpg");
+    engine::setScreenCaptureForcedFailure(false);
+    director->step(1.f / 30.f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(succeeded);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("writable/forced.jpg")));
+    engine::captureScreen(
+        [&](bool ok, const std::string&) {
+            ++calls;
+            succeeded = ok;
+        },
+        "forced.jpg");
+    director->step(1.f / 30.f);
+    EXPECT_TRUE(succeeded);
+}
+
+TEST_F(SoftwareRendererTest, OutlineDrawsAroundTheGlyphs) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)));
+    Label* label = Label::createWithSystemFont("I", "Arial", 60);
+    label->setTextColor(Color4B(255, 255, 255, 255));
+    label->setPosition(Vec2(320, 568));
+    scene->addChild(label);
+    SoftwareRenderer renderer;
+    Image plain, outlined;
+    ASSERT_TRUE(renderer.renderScene(scene, plain));
+    label->enableOutline(Color4B(255, 0, 0, 255), 5);
+    ASSERT_TRUE(renderer.renderScene(scene, outlined));
+    int red = 0, white = 0;
+    for (int y = 468; y < 668; ++y)
+        for (int x = 220; x < 420; ++x) {
+            const Color4B p = at(outlined, static_cast<float>(x), static_cast<float>(y));
+            if (p.r > 200 && p.g < 50) ++red;
+            if (p.r > 200 && p.g > 200) ++white;
+            if (at(plain, static_cast<float>(x), static_cast<float>(y)).r > 200) {
+                EXPECT_GT(p.g, 150) << x << "," << y;  // glyph pixels stay on top of the outline
+            }
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(white, 50);
+    label->disableEffect();
+    EXPECT_EQ(label->getOutlineSize(), 0);
 }
 
 TEST_F(SoftwareRendererTest, GradientRunsFromTopToBottomByDefault) {

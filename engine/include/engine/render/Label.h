@@ -58,6 +58,13 @@ public:
     void setTextColor(const Color4B& color) { textColor_ = color; }
     const Color4B& getTextColor() const { return textColor_; }
 
+    // An outline `size` points wide around the glyphs, drawn under them; size <= 0 removes it.
+    // The content size does not grow: the outline spills over the label's edges.
+    void enableOutline(const Color4B& color, int size = 1);
+    void disableEffect() { outlineSize_ = 0; }
+    int getOutlineSize() const { return outlineSize_; }
+    const Color4B& getOutlineColor() const { return outlineColor_; }
+
     int getStringNumLines() const { return bitmap_.lines; }
     // Glyphs of the current text the font lacks (drawn as boxes).
     int getMissingGlyphCount() const { return bitmap_.missingGlyphs; }
@@ -77,6 +84,8 @@ private:
     TextVAlignment vAlign_ = TextVAlignment::Top;
     Color4B textColor_ = Color4B::kWhite;
     TextBitmap bitmap_;
+    int outlineSize_ = 0;
+    Color4B outlineColor_ = Color4B::kBlack;
 };
 
 }  // namespace engine

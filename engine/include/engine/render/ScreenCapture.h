@@ -13,4 +13,7 @@ namespace engine {
 void captureScreen(std::function<void(bool succeed, const std::string& outputFile)> afterCaptured,
                    const std::string& filename);
 
+// While on, every capture fails (nothing is written) and reports so; for tests of failure paths.
+void setScreenCaptureForcedFailure(bool fail);
+
 }  // namespace engine
