@@ -123,6 +123,44 @@ TEST(DatabaseFile, PathIsTheWritableDirectoryFollowedByTheFileName) {
     files->setWritablePath(saved);
 }
 
+TEST(DatabaseFile, VerifyAcceptsOnlyAGameFileUnderTheKey) {
+    TempDir dir;
+    {
+        PlayerDAO<PlayerEntity> dao;
+        dao.setDBPath(dir.file("good.db"));
+        ASSERT_EQ(dao.createTable(), 0);
+    }
+    {
+        RawDb other(dir.file("other_key.db"), kOtherKey);
+        other.exec("CREATE TABLE player (id);");
+        RawDb plain(dir.file("plain.db"), "");
+        plain.exec("CREATE TABLE player (id);");
+        RawDb noPlayer(dir.file("no_player.db"));
+        noPlayer.exec("CREATE TABLE food (id);");
+        RawDb trigger(dir.file("trigger.db"));
+        trigger.exec("CREATE TABLE player (id); CREATE TRIGGER t AFTER INSERT ON player BEGIN SELECT 1; END;");
+    }
+    const std::string good = dbtest::readBytes(dir.file("good.db"));
+    std::ofstream(dir.file("html.db")) << "<html><body>503</body></html>";
+    std::ofstream(dir.file("truncated.db"), std::ios::binary) << good.substr(0, good.size() / 2);
+
+    struct Case {
+        const char* name;
+        int result;
+    };
+    const Case cases[] = {{"good.db", SQLITE_OK},           {"other_key.db", SQLITE_NOTADB},
+                          {"plain.db", SQLITE_NOTADB},      {"no_player.db", SQLITE_CORRUPT},
+                          {"trigger.db", SQLITE_CORRUPT},   {"html.db", SQLITE_NOTADB},
+                          {"missing.db", SQLITE_CANTOPEN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DatabaseFile::verifyFile(dir.file(c.name)), c.result);
+    }
+    EXPECT_NE(DatabaseFile::verifyFile(dir.file("truncated.db")), SQLITE_OK);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
+    EXPECT_EQ(dbtest::readBytes(dir.file("good.db")), good);
+}
+
 TEST(DatabaseFile, KeyNeverReachesTheLog) {
     TempDir dir;
     PlayerDAO<PlayerEntity> dao;

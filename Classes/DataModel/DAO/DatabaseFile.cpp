@@ -42,22 +42,64 @@ void DatabaseFile::setDirectory(const std::string& directory) {
 
 std::string DatabaseFile::defaultPath() { return directory() + kFileName; }
 
-int DatabaseFile::openKeyed(const std::string& path, sqlite3** db) {
-    *db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return rc;
+namespace {
+
+int configureAndKey(sqlite3* db) {
     // The build already defaults to this cipher and mode; setting it per connection keeps the
     // file format independent of how the library was compiled. Legacy: page 1 encrypted whole,
     // as wxSQLite3's AES-128 codec wrote it.
     const int cipher = sqlite3mc_cipher_index(kCipherName);
-    if (cipher <= 0 || sqlite3mc_config(*db, "cipher", cipher) != cipher ||
-        sqlite3mc_config_cipher(*db, kCipherName, "legacy", 1) != 1) {
+    if (cipher <= 0 || sqlite3mc_config(db, "cipher", cipher) != cipher ||
+        sqlite3mc_config_cipher(db, kCipherName, "legacy", 1) != 1) {
         return SQLITE_ERROR;
     }
-    rc = sqlite3_key(*db, gorble::build::kDbKey, kDbKeyLength);
+    const int rc = sqlite3_key(db, gorble::build::kDbKey, kDbKeyLength);
     if (rc != SQLITE_OK) return rc;  // no statement has run: the file is untouched
     // downloaded and transferred files are not trusted to run schema code
-    sqlite3_db_config(*db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(*db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return SQLITE_OK;
+}
+
+// First column of the first row as text, or the failing code.
+int firstText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            out = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_CORRUPT;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+}  // namespace
+
+int DatabaseFile::openKeyed(const std::string& path, sqlite3** db) {
+    *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    return configureAndKey(*db);
+}
+
+int DatabaseFile::verifyFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = configureAndKey(db);
+    std::string text;
+    if (rc == SQLITE_OK) rc = firstText(db, "PRAGMA quick_check;", text);
+    if (rc == SQLITE_OK && text != "ok") rc = SQLITE_CORRUPT;
+    if (rc == SQLITE_OK)
+        rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'player';", text);
+    if (rc == SQLITE_OK && text != "1") rc = SQLITE_CORRUPT;
+    if (rc == SQLITE_OK) rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view');", text);
+    if (rc == SQLITE_OK && text != "0") rc = SQLITE_CORRUPT;
+    sqlite3_close(db);
+    return rc;
 }

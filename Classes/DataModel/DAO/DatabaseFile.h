@@ -23,4 +23,10 @@ public:
     // statement runs. Returns 0, or the SQLite code of the failed open, cipher set-up or key;
     // on failure nothing has been read or written, and the caller still closes *db.
     static int openKeyed(const std::string& path, sqlite3** db);
+
+    // Checks a file before it replaces the game's (a transferred save): it opens read-only
+    // with the key, passes SQLite's quick check, holds a "player" table and no triggers or
+    // views (the game makes none). 0, or the failing SQLite code (SQLITE_NOTADB for another
+    // key or no database, SQLITE_CORRUPT for a damaged or unexpected file). Changes nothing.
+    static int verifyFile(const std::string& path);
 };
