@@ -37,7 +37,9 @@ void EditBox::setText(const std::string& text) {
     text_ = maxLength_ > 0 ? utf8Prefix(text, static_cast<std::size_t>(maxLength_)) : text;
 }
 
-void EditBox::onTouchPhase(TouchEventType type, Touch*) {
+void EditBox::onTouchPhase(TouchEventType type, Touch*) { touchDownAction(this, type); }
+
+void EditBox::touchDownAction(Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) openKeyboard();
 }
 

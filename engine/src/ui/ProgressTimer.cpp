@@ -3,6 +3,7 @@
 #include <new>
 
 #include "UiDraw.h"
+#include "engine/render/Sprite.h"
 
 namespace engine::ui {
 
@@ -16,6 +17,15 @@ ProgressTimer* ProgressTimer::create(const std::string& file) {
     }
     p->setTextureFile(file);
     p->autorelease();
+    return p;
+}
+
+ProgressTimer* ProgressTimer::create(Sprite* sprite) {
+    if (sprite == nullptr) return nullptr;
+    ProgressTimer* p = create(std::string());
+    if (!p) return nullptr;
+    p->picture_.assign(sprite->getTexture(), sprite->getTextureRect());
+    p->setContentSize(p->picture_.size());
     return p;
 }
 

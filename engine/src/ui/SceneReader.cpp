@@ -1,6 +1,8 @@
 #include "engine/ui/SceneReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ReaderKinds.h"
 #include "engine/base/Log.h"
@@ -25,7 +27,9 @@ namespace engine::ui {
 
 namespace {
 
-constexpr int kMaxFileDepth = 8;  // embedded File nodes
+constexpr std::size_t kMaxFileDepth = 8;  // embedded File nodes
+
+using FileStack = std::vector<std::string>;  // files being loaded, outermost first
 
 Color3B rgb(const Rgb& c) { return Color3B(c[0], c[1], c[2]); }
 Vec2 vec(const Pair& p) { return Vec2(p[0], p[1]); }
@@ -162,16 +166,18 @@ void applyCommon(Node* n, const SceneNodeDesc& d, bool embeddedRoot) {
     n->setLocalZOrder(d.zOrder);
 }
 
-Node* loadTree(const std::string& file, int depth);
+Node* loadTree(const std::string& file, FileStack& stack);
 
-Node* build(const SceneNodeDesc& d, int depth) {
+Node* build(const SceneNodeDesc& d, FileStack& stack) {
     Node* n = nullptr;
     bool embedded = false;
     if (d.kind == NodeKind::File) {
-        n = depth < kMaxFileDepth ? loadTree(d.file, depth + 1) : nullptr;
+        bool cycle = std::find(stack.begin(), stack.end(), d.file) != stack.end();
+        n = !cycle && stack.size() < kMaxFileDepth ? loadTree(d.file, stack) : nullptr;
         if (n == nullptr) {
             Log::instance().write(LogPriority::Error, "engine",
-                                  format("scene file \"%s\" not embedded (missing, broken or nested too deep)", d.file.c_str()));
+                                  format("scene file \"%s\" not embedded (missing, broken, embedding itself or nested too deep)",
+                                         d.file.c_str()));
             n = Node::create();
         } else {
             embedded = true;
@@ -183,7 +189,7 @@ Node* build(const SceneNodeDesc& d, int depth) {
     applyCommon(n, d, embedded);
     if (auto* w = dynamic_cast<Widget*>(n)) applyWidget(w, d);
     for (const SceneNodeDesc& c : d.children) {
-        Node* child = build(c, depth);
+        Node* child = build(c, stack);
         if (child) n->addChild(child, c.zOrder);
     }
     return n;
@@ -208,9 +214,13 @@ std::shared_ptr<const SceneDocument> load(const std::string& file, std::string* 
     return doc;
 }
 
-Node* loadTree(const std::string& file, int depth) {
+Node* loadTree(const std::string& file, FileStack& stack) {
     auto doc = load(file, nullptr);
-    return doc ? build(doc->root(), depth) : nullptr;
+    if (!doc) return nullptr;
+    stack.push_back(file);
+    Node* n = build(doc->root(), stack);
+    stack.pop_back();
+    return n;
 }
 
 }  // namespace
@@ -221,9 +231,15 @@ std::shared_ptr<const SceneDocument> SceneReader::loadDocument(const std::string
     return load(file, error);
 }
 
-Node* SceneReader::createNode(const std::string& file) { return loadTree(file, 0); }
+Node* SceneReader::createNode(const std::string& file) {
+    FileStack stack;
+    return loadTree(file, stack);
+}
 
-Node* SceneReader::createNode(const SceneDocument& document) { return build(document.root(), 0); }
+Node* SceneReader::createNode(const SceneDocument& document) {
+    FileStack stack;
+    return build(document.root(), stack);
+}
 
 ActionTimeline* SceneReader::createTimeline(const std::string& file) {
     auto doc = load(file, nullptr);

@@ -16,6 +16,15 @@ void Picture::clear() {
     rect_ = Rect();
 }
 
+void Picture::assign(Texture2D* texture, const Rect& rect) {
+    if (texture) texture->retain();
+    clear();
+    name_.clear();
+    spriteFrame_ = false;
+    texture_ = texture;
+    rect_ = texture ? rect : Rect();
+}
+
 bool Picture::load(const std::string& name, bool spriteFrame) {
     if (name == name_ && spriteFrame == spriteFrame_ && texture_ != nullptr) return true;
     clear();

@@ -80,6 +80,12 @@ TEST_F(SceneFile, EmbeddedFileAndListItemsComeFromTheirOwnDocuments) {
     auto* list = dynamic_cast<engine::ui::ListView*>(root->findChildByName("//ListView"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getItems().size(), 2u);
+
+    // A file that embeds itself stops at once: the inner node is left empty.
+    Node* self = SceneReader::createNode("csb/test/self_embed.csb");
+    ASSERT_NE(self, nullptr);
+    ASSERT_NE(self->getChildByName("again"), nullptr);
+    EXPECT_EQ(self->getChildByName("again")->getChildrenCount(), 0u);
 }
 
 TEST_F(SceneFile, MissingOrUnreadableFilesGiveNullAndALogLineWithTheFile) {

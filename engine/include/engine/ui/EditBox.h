@@ -63,6 +63,9 @@ public:
     // Ends editing: ended (no return). Nothing when not editing.
     void closeKeyboard();
     bool isEditing() const { return editing_; }
+    // A touch phase as the box's own touch handling gets it: ended opens the keyboard (as if
+    // the player had tapped the box).
+    void touchDownAction(Ref* sender, TouchEventType type);
     // The player's typing: the whole text becomes `text` (cut to the maximum length), then
     // changed. False (nothing happens) when not editing.
     bool typeText(const std::string& text);

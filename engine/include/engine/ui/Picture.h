@@ -21,6 +21,8 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
+    // A texture (retained) and its rectangle (texture pixels, origin top left) with no name.
+    void assign(Texture2D* texture, const Rect& rect);
     // Empty name: no picture. False (name kept, nothing to draw) when it cannot be loaded.
     bool load(const std::string& name, bool spriteFrame);
     const std::string& name() const { return name_; }

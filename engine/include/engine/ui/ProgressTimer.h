@@ -5,6 +5,10 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Picture.h"
 
+namespace engine {
+class Sprite;
+}
+
 namespace engine::ui {
 
 // Shows part of a picture by percentage: radial (a sweep clockwise from 12 o'clock) or bar
@@ -15,6 +19,8 @@ public:
 
     // Autoreleased; the content size follows the picture.
     static ProgressTimer* create(const std::string& file);
+    // Shows the sprite's texture rectangle; null for a null sprite.
+    static ProgressTimer* create(Sprite* sprite);
     ProgressTimer();
 
     void setTextureFile(const std::string& file);
