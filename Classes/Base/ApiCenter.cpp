@@ -18,14 +18,16 @@ HttpRequest* ApiCenter::getData(const char* url, HttpReplyCallback callback, boo
     return getData(url, std::move(callback), 0, releaseNow);
 }
 
-HttpRequest* ApiCenter::getData(const char* url, HttpReplyCallback callback, int connectTimeout, bool releaseNow) {
-    return send(url ? url : "", HttpRequest::Type::Get, {}, "", std::move(callback), connectTimeout, releaseNow);
+HttpRequest* ApiCenter::getData(const char* url, HttpReplyCallback callback, int connectTimeout,
+                                bool releaseNow) {
+    return send(url ? url : "", HttpRequest::Type::Get, {}, "", std::move(callback), connectTimeout,
+                releaseNow);
 }
 
 HttpRequest* ApiCenter::getData(const char* url, HttpReplyCallback callback, std::vector<std::string> headers,
                                 int connectTimeout, bool releaseNow) {
-    return send(url ? url : "", HttpRequest::Type::Get, std::move(headers), "", std::move(callback), connectTimeout,
-                releaseNow);
+    return send(url ? url : "", HttpRequest::Type::Get, std::move(headers), "", std::move(callback),
+                connectTimeout, releaseNow);
 }
 
 HttpRequest* ApiCenter::getData(const std::string& url, HttpReplyCallback callback, int connectTimeout,

@@ -27,21 +27,25 @@ public:
     virtual ~ApiCenter() = default;
 
     // GET without touching the connect time-out.
-    virtual engine::network::HttpRequest* getData(const char* url, HttpReplyCallback callback, bool releaseNow);
-    virtual engine::network::HttpRequest* getData(const char* url, HttpReplyCallback callback, int connectTimeout,
+    virtual engine::network::HttpRequest* getData(const char* url, HttpReplyCallback callback,
                                                   bool releaseNow);
+    virtual engine::network::HttpRequest* getData(const char* url, HttpReplyCallback callback,
+                                                  int connectTimeout, bool releaseNow);
     // Header lines are whole texts ("Name: value"); an empty list sets none.
     virtual engine::network::HttpRequest* getData(const char* url, HttpReplyCallback callback,
                                                   std::vector<std::string> headers, int connectTimeout,
                                                   bool releaseNow);
     virtual engine::network::HttpRequest* getData(const std::string& url, HttpReplyCallback callback,
                                                   int connectTimeout, bool releaseNow);
-    virtual engine::network::HttpRequest* getData(const std::string& url, const std::vector<std::string>& headers,
-                                                  HttpReplyCallback callback, int connectTimeout, bool releaseNow);
+    virtual engine::network::HttpRequest* getData(const std::string& url,
+                                                  const std::vector<std::string>& headers,
+                                                  HttpReplyCallback callback, int connectTimeout,
+                                                  bool releaseNow);
     // A non-empty body is sent with exactly one header, "Content-Type: application/json";
     // an empty one sends neither header nor body.
     virtual engine::network::HttpRequest* postData(const std::string& url, const std::string& json,
-                                                   HttpReplyCallback callback, int connectTimeout, bool releaseNow);
+                                                   HttpReplyCallback callback, int connectTimeout,
+                                                   bool releaseNow);
 
 protected:
     ApiCenter() = default;

@@ -89,7 +89,8 @@ bool CryptoVane::base64Decode(const std::string& text, std::vector<unsigned char
     int updated = 0;
     int finished = 0;
     if (EVP_DecodeUpdate(ctx.get(), buffer.data(), &updated,
-                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) < 0 ||
+                         reinterpret_cast<const unsigned char*>(text.data()),
+                         static_cast<int>(text.size())) < 0 ||
         EVP_DecodeFinal(ctx.get(), buffer.data() + updated, &finished) < 0) {
         return false;
     }

@@ -5,10 +5,11 @@
 #include "engine/files/FileUtils.h"
 
 void FileScramble::installReadFilter() {
-    engine::FileUtils::getInstance()->setReadFilter(
-        [](const std::string& requestedName, const std::string& /*fullPath*/, engine::FileUtils::Bytes& bytes) {
-            if (isScrambledName(requestedName)) xorBytes(bytes.data(), bytes.size());
-        });
+    engine::FileUtils::getInstance()->setReadFilter([](const std::string& requestedName,
+                                                       const std::string& /*fullPath*/,
+                                                       engine::FileUtils::Bytes& bytes) {
+        if (isScrambledName(requestedName)) xorBytes(bytes.data(), bytes.size());
+    });
 }
 
 std::string FileScramble::extensionOf(const std::string& name) {
@@ -24,7 +25,9 @@ std::string FileScramble::extensionOf(const std::string& name) {
     return ext;
 }
 
-bool FileScramble::isScrambledName(const std::string& name) { return extensionOf(name) != "db"; }
+bool FileScramble::isScrambledName(const std::string& name) {
+    return extensionOf(name) != "db";
+}
 
 void FileScramble::xorBytes(std::uint8_t* bytes, std::size_t size) {
     const std::uint8_t key = gorble::build::kFileScrambleByte;

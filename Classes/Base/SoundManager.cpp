@@ -9,12 +9,18 @@
 
 namespace {
 
-engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
+engine::AudioEngine* audio() {
+    return engine::AudioEngine::getInstance();
+}
 
-bool isEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+bool isEmpty(const char* text) {
+    return text == nullptr || text[0] == '\0';
+}
 
 // The engine's music volume on the 0-100 scale.
-float musicVolume() { return audio()->getBackgroundMusicVolume() * 100.0f; }
+float musicVolume() {
+    return audio()->getBackgroundMusicVolume() * 100.0f;
+}
 
 constexpr float kEpsilon = 0.001f;
 
@@ -38,15 +44,31 @@ void SoundManager::preloadEffect(const char* file) {
     if (!isEmpty(file)) audio()->preloadEffect(file);
 }
 
-void SoundManager::setEffectVolume(float volume) { audio()->setEffectsVolume(volume / 100.0f); }
-void SoundManager::stopEffect(unsigned int id) { audio()->stopEffect(id); }
-void SoundManager::pauseEffect(unsigned int id) { audio()->pauseEffect(id); }
-void SoundManager::resumeEffect(unsigned int id) { audio()->resumeEffect(id); }
-void SoundManager::stopAllEffect() { audio()->stopAllEffects(); }
-void SoundManager::pauseAllEffects() { audio()->pauseAllEffects(); }
-void SoundManager::resumeAllEffects() { audio()->resumeAllEffects(); }
+void SoundManager::setEffectVolume(float volume) {
+    audio()->setEffectsVolume(volume / 100.0f);
+}
+void SoundManager::stopEffect(unsigned int id) {
+    audio()->stopEffect(id);
+}
+void SoundManager::pauseEffect(unsigned int id) {
+    audio()->pauseEffect(id);
+}
+void SoundManager::resumeEffect(unsigned int id) {
+    audio()->resumeEffect(id);
+}
+void SoundManager::stopAllEffect() {
+    audio()->stopAllEffects();
+}
+void SoundManager::pauseAllEffects() {
+    audio()->pauseAllEffects();
+}
+void SoundManager::resumeAllEffects() {
+    audio()->resumeAllEffects();
+}
 
-void SoundManager::setBackgroundMusicVolume(float volume) { audio()->setBackgroundMusicVolume(volume / 100.0f); }
+void SoundManager::setBackgroundMusicVolume(float volume) {
+    audio()->setBackgroundMusicVolume(volume / 100.0f);
+}
 
 void SoundManager::playBackgroundMusic(const char* name, bool loop) {
     audio()->playBackgroundMusic(musicPath(name), loop);
@@ -60,14 +82,20 @@ void SoundManager::removeLoadedSound(const char* name) {
     if (!isEmpty(name)) audio()->unloadEffect(musicPath(name));
 }
 
-bool SoundManager::isBackgroundMusic() { return audio()->isBackgroundMusicPlaying(); }
+bool SoundManager::isBackgroundMusic() {
+    return audio()->isBackgroundMusicPlaying();
+}
 
 void SoundManager::pauseBackGroundMusic() {
     if (isBackgroundMusic()) audio()->pauseBackgroundMusic();
 }
 
-void SoundManager::resumeBackgroundMusic() { audio()->resumeBackgroundMusic(); }
-void SoundManager::rewindBackgroundMusic() { audio()->rewindBackgroundMusic(); }
+void SoundManager::resumeBackgroundMusic() {
+    audio()->resumeBackgroundMusic();
+}
+void SoundManager::rewindBackgroundMusic() {
+    audio()->rewindBackgroundMusic();
+}
 
 void SoundManager::stopBackgroundMusic() {
     if (isBackgroundMusic()) audio()->stopBackgroundMusic();

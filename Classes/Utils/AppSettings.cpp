@@ -7,7 +7,9 @@ AppSettings* AppSettings::getInstance() {
     return instance;
 }
 
-AppSettings::AppSettings() { resetToDefaults(); }
+AppSettings::AppSettings() {
+    resetToDefaults();
+}
 
 void AppSettings::resetToDefaults() {
     storageHost_ = gorble::build::kStorageHost;

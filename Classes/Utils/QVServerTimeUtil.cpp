@@ -34,8 +34,8 @@ QVServerTimeUtil::~QVServerTimeUtil() {
 
 void QVServerTimeUtil::getDiffFromServerTime(ServerTimeCallback callback, int connectTimeout) {
     if (!callback) {
-        engine::androidLog(engine::LogPriority::Error, "QVServerTimeUtil", "%s function:%s line:%d", kSourceFile,
-                           "getDiffFromServerTime", __LINE__);
+        engine::androidLog(engine::LogPriority::Error, "QVServerTimeUtil", "%s function:%s line:%d",
+                           kSourceFile, "getDiffFromServerTime", __LINE__);
     } else {
         waiting_.push_back(std::move(callback));
     }
@@ -111,8 +111,8 @@ bool QVServerTimeUtil::parseDecimal(const std::string& text, double& value) {
     return true;
 }
 
-bool QVServerTimeUtil::decodeServerTime(const char* body, std::size_t size, const char* keyHex, const char* ivHex,
-                                        double& serverSeconds) {
+bool QVServerTimeUtil::decodeServerTime(const char* body, std::size_t size, const char* keyHex,
+                                        const char* ivHex, double& serverSeconds) {
     if (body == nullptr || size == 0 || size > kMaxReplyBytes) return false;
     picojson::value root;
     std::string error;

@@ -38,7 +38,8 @@ public:
     // callback runs later on the main thread; an empty one is logged and the request still goes.
     void getDiffFromServerTime(ServerTimeCallback callback, int connectTimeout);
     // The reply handler of those requests.
-    void onCompleteGetQVServerTimeUtil(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void onCompleteGetQVServerTimeUtil(engine::network::HttpClient* client,
+                                       engine::network::HttpResponse* response);
 
     // Callers waiting for an answer.
     std::size_t getWaitingCount() const { return waiting_.size(); }

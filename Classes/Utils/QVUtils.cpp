@@ -130,9 +130,13 @@ long TimeUtil::getDeviceNow() {
     return static_cast<long>(std::time(nullptr));
 }
 
-void TimeUtil::setDeviceClock(std::function<long()> clock) { deviceClock() = std::move(clock); }
+void TimeUtil::setDeviceClock(std::function<long()> clock) {
+    deviceClock() = std::move(clock);
+}
 
-long TimeUtil::getNow() { return getDeviceNow() + _diffTimeFromServer; }
+long TimeUtil::getNow() {
+    return getDeviceNow() + _diffTimeFromServer;
+}
 
 long TimeUtil::getAfterSec(int seconds) {
     std::tm fields = localFields(getNow());
@@ -208,8 +212,8 @@ std::string StringUtil::commaFormatDouble(double value) {
     return groupThousands(std::move(text), 2, head);
 }
 
-std::string StringUtil::kanjiFormat(long long gai, long long kei, long long cho, long long oku,
-                                    long long man, long long rest) {
+std::string StringUtil::kanjiFormat(long long gai, long long kei, long long cho, long long oku, long long man,
+                                    long long rest) {
     std::string out;
     if (gai != 0) out += engine::format("%lld垓", gai);
     if (kei != 0) out += engine::format("%lld京", kei);
@@ -250,13 +254,19 @@ std::string StringUtil::zeroPadNumber(int value, int width) {
     return text.substr(text.size() - w);
 }
 
-std::string StringUtil::intToString(int value) { return std::to_string(value); }
+std::string StringUtil::intToString(int value) {
+    return std::to_string(value);
+}
 
 // ---- MathUtil
 
-std::mt19937& MathUtil::getSource() { return source(); }
+std::mt19937& MathUtil::getSource() {
+    return source();
+}
 
-void MathUtil::setSeed(std::uint32_t seed) { source().seed(seed); }
+void MathUtil::setSeed(std::uint32_t seed) {
+    source().seed(seed);
+}
 
 void MathUtil::reseedFromSystem() {
     std::random_device device;
@@ -264,7 +274,9 @@ void MathUtil::reseedFromSystem() {
     source().seed(seq);
 }
 
-std::mt19937 MathUtil::getMt() { return std::mt19937(source()()); }
+std::mt19937 MathUtil::getMt() {
+    return std::mt19937(source()());
+}
 
 float MathUtil::getRandom_0_1() {
     const std::uint32_t a = static_cast<std::uint32_t>(source()());
@@ -273,7 +285,8 @@ float MathUtil::getRandom_0_1() {
 }
 
 float MathUtil::toUnitFloat(std::uint32_t a, std::uint32_t b) {
-    const double value = (static_cast<double>(a) + static_cast<double>(b) * 4294967296.0) * (1.0 / 18446744073709551616.0);
+    const double value =
+        (static_cast<double>(a) + static_cast<double>(b) * 4294967296.0) * (1.0 / 18446744073709551616.0);
     float narrowed = static_cast<float>(value);
     // Rounding to float can reach 1.0; callers index lists with it.
     if (narrowed >= 1.0f) narrowed = std::nextafter(1.0f, 0.0f);

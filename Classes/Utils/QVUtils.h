@@ -54,8 +54,8 @@ public:
     // One decimal, rounded: 1234567 -> "1,234,567.0"; a minus sign is never followed by ",".
     static std::string commaFormatDouble(double value);
     // Parts in the order 垓, 京, 兆, 億, 万 and one below 万 (never written).
-    static std::string kanjiFormat(long long gai, long long kei, long long cho, long long oku,
-                                   long long man, long long rest);
+    static std::string kanjiFormat(long long gai, long long kei, long long cho, long long oku, long long man,
+                                   long long rest);
     static std::string join(const std::vector<std::string>& parts, const std::string& separator);
     // Every occurrence of `from`, left to right, not overlapping; an empty `from` changes nothing.
     static std::string replaceWord(std::string text, const std::string& from, const std::string& to);

@@ -157,9 +157,10 @@ TEST_F(ApiCenterTest, PostSendsJsonOnlyWithABody) {
 
 TEST_F(ApiCenterTest, HeaderLinesAreSentAsGiven) {
     api()->getData(server_.url("/hello").c_str(), record("none"), std::vector<std::string>{}, 0, true);
-    api()->getData(server_.url("/hello"), std::vector<std::string>{"X-Gorble-Test: one"}, record("one"), 0, true);
-    api()->getData(server_.url("/hello").c_str(), record("ua"), std::vector<std::string>{"User-Agent: gorble-test/1.0"},
-                   0, true);
+    api()->getData(server_.url("/hello"), std::vector<std::string>{"X-Gorble-Test: one"}, record("one"), 0,
+                   true);
+    api()->getData(server_.url("/hello").c_str(), record("ua"),
+                   std::vector<std::string>{"User-Agent: gorble-test/1.0"}, 0, true);
     ASSERT_TRUE(waitReplies(3));
     const auto seen = server_.seen();
     ASSERT_EQ(seen.size(), 3u);

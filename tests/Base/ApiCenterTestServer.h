@@ -55,7 +55,9 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<SeenRequest> seen() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;

@@ -11,7 +11,9 @@ constexpr const char* kKey = "676AAD76DAAA04905937C35E20355FD2E3104E444E0B2EA176
 constexpr const char* kIv = "311B34C27B1569A0269B961E561B7E78";
 constexpr const char* kHelloCipher = "YJx3kYm6cj0OnRQYR4EDew==";
 
-std::vector<unsigned char> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<unsigned char> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 }  // namespace
 
@@ -58,8 +60,8 @@ TEST(CryptoVaneTest, Base64) {
         const char* plain;
     };
     const Case cases[] = {
-        {"", true, ""},          {"QUJD", true, "ABC"},  {"QUI=", true, "AB"},   {"QQ==", true, "A"},
-        {"QU\nJD", true, "ABC"}, {"QUJ", false, ""},      {"QU=I", false, ""},     {"####", false, ""},
+        {"", true, ""},          {"QUJD", true, "ABC"}, {"QUI=", true, "AB"}, {"QQ==", true, "A"},
+        {"QU\nJD", true, "ABC"}, {"QUJ", false, ""},    {"QU=I", false, ""},  {"####", false, ""},
         {"QQ=", false, ""},      {"=QUJ", false, ""},
     };
     for (const auto& c : cases) {

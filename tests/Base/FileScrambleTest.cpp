@@ -66,7 +66,11 @@ TEST_F(FileScrambleTest, ExtensionRules) {
         {"csb/main_ui/popup_reward_03.csb", "csb", true},
         {"material/food/item_reward_01.png", "png", true},
         {"screenshot.jpg", "jpg", true},
-        {"pic.\xC3\x84" "DB", "\xC3\x84" "db", true},
+        {"pic.\xC3\x84"
+         "DB",
+         "\xC3\x84"
+         "db",
+         true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FileScramble::extensionOf(c.name), c.extension) << c.name;
@@ -122,7 +126,9 @@ TEST_F(FileScrambleTest, EmptyAndMissingFilesGiveEmptyResults) {
 }
 
 TEST_F(FileScrambleTest, XorIsItsOwnInverse) {
-    std::string bytes = "\x00\x7f\x80\xff" "abc";
+    std::string bytes =
+        "\x00\x7f\x80\xff"
+        "abc";
     const std::string original = bytes;
     FileScramble::xorBytes(reinterpret_cast<std::uint8_t*>(&bytes[0]), bytes.size());
     ASSERT_EQ(bytes.size(), original.size());

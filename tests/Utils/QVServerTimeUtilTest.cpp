@@ -36,7 +36,8 @@ struct TestKeys {
 std::pair<bool, long> judge(const std::string& body, const TestKeys& keys) {
     double server = 0;
     long diff = 0;
-    if (!QVServerTimeUtil::decodeServerTime(body.data(), body.size(), keys.key.c_str(), keys.iv.c_str(), server) ||
+    if (!QVServerTimeUtil::decodeServerTime(body.data(), body.size(), keys.key.c_str(), keys.iv.c_str(),
+                                            server) ||
         !QVServerTimeUtil::differenceFrom(server, kDeviceNow, diff)) {
         return {false, QVServerTimeUtil::kFailureDifference};
     }
@@ -107,11 +108,21 @@ TEST(QVServerTimeUtilTest, DecimalTexts) {
         double value;
     };
     const Case cases[] = {
-        {"1480554007", true, 1480554007.0}, {"1480554007.9", true, 1480554007.9}, {"-12.5", true, -12.5},
-        {"+3", true, 3.0},                  {"7.", true, 7.0},                     {".5", true, 0.5},
-        {"", false, 0},                     {".", false, 0},                       {"-", false, 0},
-        {"1e9", false, 0},                  {"nan", false, 0},                     {"inf", false, 0},
-        {"0x10", false, 0},                 {" 12", false, 0},                     {"12\n", false, 0},
+        {"1480554007", true, 1480554007.0},
+        {"1480554007.9", true, 1480554007.9},
+        {"-12.5", true, -12.5},
+        {"+3", true, 3.0},
+        {"7.", true, 7.0},
+        {".5", true, 0.5},
+        {"", false, 0},
+        {".", false, 0},
+        {"-", false, 0},
+        {"1e9", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"0x10", false, 0},
+        {" 12", false, 0},
+        {"12\n", false, 0},
         {"1.2.3", false, 0},
     };
     for (const auto& c : cases) {
@@ -132,8 +143,8 @@ TEST(QVServerTimeUtilTest, DifferenceTruncatesTowardZero) {
         long diff;
     };
     const Case cases[] = {
-        {kDeviceNow + 7.0, true, 7},   {kDeviceNow + 7.9, true, 7},   {kDeviceNow - 3.7, true, -3},
-        {kDeviceNow - 0.5, true, 0},   {kDeviceNow + 0.0, true, 0},   {1e30, false, 0},
+        {kDeviceNow + 7.0, true, 7}, {kDeviceNow + 7.9, true, 7}, {kDeviceNow - 3.7, true, -3},
+        {kDeviceNow - 0.5, true, 0}, {kDeviceNow + 0.0, true, 0}, {1e30, false, 0},
         {-1e30, false, 0},
     };
     for (const auto& c : cases) {
@@ -165,8 +176,10 @@ namespace {
 std::string encipheredReply(const std::string& plain) {
     unsigned char key[32];
     unsigned char iv[16];
-    EXPECT_TRUE(CryptoVane::hexStringToBinary(gorble::build::kServerTimeKeyHex, reinterpret_cast<char*>(key), 32));
-    EXPECT_TRUE(CryptoVane::hexStringToBinary(gorble::build::kServerTimeIvHex, reinterpret_cast<char*>(iv), 16));
+    EXPECT_TRUE(
+        CryptoVane::hexStringToBinary(gorble::build::kServerTimeKeyHex, reinterpret_cast<char*>(key), 32));
+    EXPECT_TRUE(
+        CryptoVane::hexStringToBinary(gorble::build::kServerTimeIvHex, reinterpret_cast<char*>(iv), 16));
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     std::vector<unsigned char> out(plain.size() + 32);
     int n = 0;
@@ -340,7 +353,8 @@ TEST_F(ServerTimeRequestTest, AnEmptyCallbackIsLoggedAndTheRequestStillGoes) {
     engine::Log::instance().clear();
     serve(200, encipheredReply("1480554007"));
     util_->getDiffFromServerTime(nullptr, 5);
-    EXPECT_TRUE(engine::Log::instance().contains("Classes/Utils/QVServerTimeUtil function:getDiffFromServerTime"));
+    EXPECT_TRUE(
+        engine::Log::instance().contains("Classes/Utils/QVServerTimeUtil function:getDiffFromServerTime"));
     EXPECT_EQ(util_->getWaitingCount(), 0u);
     ASSERT_TRUE(apitest::pumpUntil([&] { return server_.seen().size() == 1; }));
     settle();

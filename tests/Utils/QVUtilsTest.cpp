@@ -110,11 +110,17 @@ TEST_F(UtilsTest, ElapsedTimeInJapaneseUnits) {
         const char* expected;
     };
     const Case cases[] = {
-        {-5, "0分"},         {59, "0分"},          {60, "1分"},
-        {3599, "59分"},      {3600, "1時間0分"},   {86399, "23時間59分"},
-        {86400, "1日0時間0分"}, {90061, "1日1時間1分"},
+        {-5, "0分"},
+        {59, "0分"},
+        {60, "1分"},
+        {3599, "59分"},
+        {3600, "1時間0分"},
+        {86399, "23時間59分"},
+        {86400, "1日0時間0分"},
+        {90061, "1日1時間1分"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringUtil::getFormatElapsedTime(c.seconds), c.expected) << c.seconds;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringUtil::getFormatElapsedTime(c.seconds), c.expected) << c.seconds;
 }
 
 TEST_F(UtilsTest, CommaFormat) {
@@ -139,7 +145,7 @@ TEST_F(UtilsTest, CommaFormatDouble) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234567, "1,234,567.0"}, {999.94, "999.9"},    {1000, "1,000.0"},
+        {1234567, "1,234,567.0"}, {999.94, "999.9"},      {1000, "1,000.0"},
         {-123, "-123.0"},         {-1234.56, "-1,234.6"}, {0, "0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(StringUtil::commaFormatDouble(c.value), c.expected) << c.value;
@@ -199,9 +205,9 @@ TEST_F(UtilsTest, RankingNameCutsAtTenUtf16Units) {
         {"abcdefgh\xF0\x9F\x98\x80z", "abcdefgh\xF0\x9F\x98\x80"},
         {"abcdefghi\xF0\x9F\x98\x80", "abcdefghi"},
         {"ab\xFF", ""},
-        {"ab\xC0\xAF", ""},     // overlong '/'
-        {"\xED\xA0\x80", ""},   // a lone surrogate
-        {"ab\xE3\x81", ""},     // cut short
+        {"ab\xC0\xAF", ""},    // overlong '/'
+        {"\xED\xA0\x80", ""},  // a lone surrogate
+        {"ab\xE3\x81", ""},    // cut short
     };
     for (const auto& c : cases) EXPECT_EQ(StringUtil::substrRankingName(c.name), c.expected) << c.name;
 }
@@ -223,13 +229,14 @@ TEST_F(UtilsTest, Versions) {
         bool expected;
     };
     const Case cases[] = {
-        {"", "1.0.0", true},      {"0", "1.0.0", true},     {"0.9.9", "0.0.1", true},
-        {"abc", "0.0.1", true},   {"1.2.0", "1.10.0", true}, {"1.2.3", "1.2.2", false},
-        {"2.0.0", "1.9.9", false}, {"1.2.3", "1.2.3", true}, {"1.2", "1.2.0", true},
-        {"1.2.1", "1.2", false},  {"1.0.0", "", false},
+        {"", "1.0.0", true},       {"0", "1.0.0", true},      {"0.9.9", "0.0.1", true},
+        {"abc", "0.0.1", true},    {"1.2.0", "1.10.0", true}, {"1.2.3", "1.2.2", false},
+        {"2.0.0", "1.9.9", false}, {"1.2.3", "1.2.3", true},  {"1.2", "1.2.0", true},
+        {"1.2.1", "1.2", false},   {"1.0.0", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MasterUtil::isUnlockTargetAppVer(c.target, c.app), c.expected) << c.target << " vs " << c.app;
+        EXPECT_EQ(MasterUtil::isUnlockTargetAppVer(c.target, c.app), c.expected)
+            << c.target << " vs " << c.app;
 }
 
 TEST_F(UtilsTest, OnOffFlag) {
@@ -237,8 +244,8 @@ TEST_F(UtilsTest, OnOffFlag) {
         const char* text;
         bool expected;
     };
-    const Case cases[] = {{"on", true},  {"On", true},  {"1", true}, {"12", true}, {"off", false},
-                          {"0", false}, {"", false},   {"ON ", false}, {"x", false}};
+    const Case cases[] = {{"on", true}, {"On", true}, {"1", true},    {"12", true}, {"off", false},
+                          {"0", false}, {"", false},  {"ON ", false}, {"x", false}};
     for (const auto& c : cases) EXPECT_EQ(MasterUtil::parceOnOffFlag(c.text), c.expected) << c.text;
     EXPECT_TRUE(MasterUtil::isSpecialType("abc", "b"));
     EXPECT_TRUE(MasterUtil::isSpecialType("abc", ""));
@@ -253,8 +260,10 @@ TEST_F(UtilsTest, Weekdays) {
         bool expected;
     };
     // k20161201_1000 is a Thursday (4)
-    const Case cases[] = {{"", true}, {"0", true}, {"木", true}, {"月,木", true}, {"金,土", false}, {"x", false}};
-    for (const auto& c : cases) EXPECT_EQ(MasterUtil::isUnlockDOW(k20161201_1000, c.days), c.expected) << c.days;
+    const Case cases[] = {{"", true},      {"0", true},      {"木", true},
+                          {"月,木", true}, {"金,土", false}, {"x", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MasterUtil::isUnlockDOW(k20161201_1000, c.days), c.expected) << c.days;
 }
 
 TEST_F(UtilsTest, DateTimeConditions) {
