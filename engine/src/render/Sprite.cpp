@@ -107,8 +107,13 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 }
 
 void Sprite::draw(DrawContext& context, const AffineTransform& world) {
-    if (!texture_ || rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
+    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
     const Size& size = getContentSize();
+    if (!texture_) {
+        // a texture rectangle without a texture: a plain block of the sprite's colour
+        context.fillRect(world, Rect(Vec2::kZero, size), Color4B(getDisplayedColor(), getDisplayedOpacity()));
+        return;
+    }
     AffineTransform local = AffineTransform::kIdentity;
     if (flippedX_) local = AffineTransform{-1.f, 0.f, 0.f, 1.f, size.width, 0.f};
     if (flippedY_) local = local.concat(AffineTransform{1.f, 0.f, 0.f, -1.f, 0.f, size.height});

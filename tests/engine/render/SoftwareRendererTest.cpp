@@ -60,6 +60,14 @@ protected:
         bar->setRotation(90.f);
         bar->setPosition(Vec2(320, 900));
         scene->addChild(bar);
+        Sprite* empty = Sprite::create();  // no picture, no size: draws nothing
+        empty->setPosition(Vec2(5, 5));
+        scene->addChild(empty);
+        Sprite* block = Sprite::create();  // no picture but a rectangle: a block of colour
+        block->setTextureRect(engine::Rect(0, 0, 20, 10));
+        block->setColor(Color3B(0, 0, 0));
+        block->setPosition(Vec2(600, 1100));
+        scene->addChild(block);
         Sprite* hidden = Sprite::create("white.png");
         hidden->setPosition(Vec2(30, 30));
         hidden->setVisible(false);

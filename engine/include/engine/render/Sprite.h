@@ -11,8 +11,8 @@ namespace engine {
 
 // A node showing a rectangle of a texture at one texture pixel per point, tinted by its
 // displayed colour and faded by its displayed opacity. Anchor point (0.5, 0.5) by default.
-// A sprite without a texture draws nothing. Factories return null when a named texture or
-// frame cannot be found.
+// A sprite without a texture draws nothing, unless given a texture rectangle: then it is a
+// plain block of its colour. Factories return null when a named texture or frame cannot be found.
 class Sprite : public Node {
 public:
     ENGINE_CREATE_FUNC(Sprite)
