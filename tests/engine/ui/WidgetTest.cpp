@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/WebView.h"
@@ -217,6 +218,35 @@ TEST_F(List, TapHitsTheItemButtonAndADragScrollsInstead) {
     for (auto& k : kinds_) k.clear();
     tap(Vec2(300, 420));  // above the view: the clipped first item is not hit
     for (auto& k : kinds_) EXPECT_TRUE(k.empty());
+}
+
+TEST_F(Widgets, PageViewTurnsOnePageForADragOverAQuarter) {
+    auto* pages = engine::ui::PageView::create();
+    pages->setContentSize(Size(300, 200));
+    pages->setPosition(Vec2(100, 100));
+    scene_->addChild(pages);
+    for (int i = 0; i < 3; ++i) pages->addPage(engine::ui::Layout::create());
+    int turns = 0;
+    pages->addEventListener([&](engine::Ref*, engine::ui::PageView::EventType) { ++turns; });
+    EXPECT_EQ(pages->getItems()[1]->getContentSize(), Size(300, 200));
+    struct Case {
+        float dx;
+        std::size_t page;
+        int turns;
+    };
+    for (Case c : {Case{-120, 1, 1}, Case{-50, 1, 1}, Case{-290, 2, 2}, Case{-290, 2, 2}, Case{100, 1, 3}}) {
+        touchBegan(Vec2(250, 200));
+        touchMoved(Vec2(250 + c.dx / 2, 200));
+        touchMoved(Vec2(250 + c.dx, 200));
+        touchEnded(Vec2(250 + c.dx, 200));
+        EXPECT_EQ(pages->getCurrentPageIndex(), c.page) << c.dx;
+        EXPECT_FLOAT_EQ(pages->getInnerContainerPosition().x, -300.f * c.page) << c.dx;
+        EXPECT_EQ(turns, c.turns) << c.dx;
+    }
+    pages->scrollToPage(9);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2u);
+    pages->removePageAtIndex(2);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 1u);
 }
 
 TEST_F(Widgets, PercentsAreClamped) {
