@@ -155,8 +155,9 @@ TEST_F(PhysicsWorldTest, BodiesDroppedIntoTheBowlComeToRestInsideIt) {
         int orbs;
         Vec2 gravity;
     };
-    const Case cases[] = {
-        {60, Vec2(0, -980)}, {20, Vec2(0, -980)}, {60, Vec2(-300, -980)}, {60, Vec2(300, -980)}};
+    const Case cases[] = {{60, Vec2(0, -980)},   {20, Vec2(0, -980)},     {60, Vec2(-300, -980)},
+                          {60, Vec2(300, -980)}, {60, Vec2(-3000, -980)}, {60, Vec2(3000, -980)},
+                          {200, Vec2(0, -2000)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.orbs << " gx " << c.gravity.x);
         const auto out = runBowl(c.orbs, 10.f, c.gravity);
