@@ -26,10 +26,16 @@ QVServerTimeUtil* QVServerTimeUtil::getInstance() {
 }
 
 QVServerTimeUtil::~QVServerTimeUtil() {
+    cancelAll();
+}
+
+void QVServerTimeUtil::cancelAll() {
     for (auto* request : pending_) {
         request->setResponseCallback(nullptr);
         request->release();
     }
+    pending_.clear();
+    waiting_.clear();
 }
 
 void QVServerTimeUtil::getDiffFromServerTime(ServerTimeCallback callback, int connectTimeout) {

@@ -41,6 +41,10 @@ public:
     void onCompleteGetQVServerTimeUtil(engine::network::HttpClient* client,
                                        engine::network::HttpResponse* response);
 
+    // Drops every waiting caller and every pending reply, unanswered (shutdown; tests that end
+    // the HTTP client, whose dropped replies would otherwise leave callers waiting for good).
+    void cancelAll();
+
     // Callers waiting for an answer.
     std::size_t getWaitingCount() const { return waiting_.size(); }
     // Requests sent whose reply has not come yet.

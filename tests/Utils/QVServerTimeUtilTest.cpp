@@ -209,6 +209,7 @@ protected:
     void TearDown() override {
         // let every request still out come back before the singleton is left alone
         settle();
+        util_->cancelAll();
         engine::network::HttpClient::destroyInstance();
         engine::MainThreadQueue::instance().clear();
         server_.stop();
@@ -359,4 +360,20 @@ TEST_F(ServerTimeRequestTest, AnEmptyCallbackIsLoggedAndTheRequestStillGoes) {
     ASSERT_TRUE(apitest::pumpUntil([&] { return server_.seen().size() == 1; }));
     settle();
     EXPECT_TRUE(answers_.empty());
+}
+
+TEST_F(ServerTimeRequestTest, CancelAllLeavesNobodyToAnswer) {
+    serve(200, encipheredReply("1480554007"));
+    util_->getDiffFromServerTime(record("dropped"), 5);
+    util_->cancelAll();
+    EXPECT_EQ(util_->getWaitingCount(), 0u);
+    EXPECT_EQ(util_->getPendingCount(), 0u);
+    ASSERT_TRUE(apitest::pumpUntil([&] { return server_.seen().size() == 1; }));
+    apitest::pumpUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(answers_.empty());
+
+    util_->getDiffFromServerTime(record("next"), 5);
+    ASSERT_TRUE(waitAnswers(1));
+    EXPECT_EQ(answers_[0].tag, "next");
+    EXPECT_TRUE(answers_[0].ok);
 }
