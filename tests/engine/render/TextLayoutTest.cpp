@@ -91,6 +91,21 @@ TEST(TextLayout, AFontThatCannotLoadDrawsBoxesForEveryGlyph) {
     EXPECT_FALSE(Font::fromFile("/nonexistent.ttf", 12)->hasFace());
 }
 
+TEST(TextLayout, AMissingDefaultFontFallsBackToBoxes) {
+    const std::string saved = Font::defaultFontPath();
+    Font::setDefaultFontPath("/nonexistent/font.ttf");
+    auto font = Font::get("Arial", 18);
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->hasFace());
+    const TextBitmap b = TextLayout::render(*font, "エラー", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
+    EXPECT_EQ(b.missingGlyphs, 3);
+    // a font file that cannot be read falls back to the default font as well
+    Font::setDefaultFontPath(saved);
+    auto fallback = Font::get("fonts/missing.ttf", 18);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->hasFace(), Font::get("", 18)->hasFace());
+}
+
 TEST(TextLayout, LinesBreakAtNewlinesAndWrapInsideABox) {
     auto font = Font::get("", 16);
     ASSERT_NE(font, nullptr);
