@@ -1,5 +1,7 @@
 #include "engine/ui/WebView.h"
 
+#include <memory>
+
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -55,18 +57,22 @@ void WebView::stopLoading() {
 }
 
 void WebView::finishLater(const std::string& url, unsigned long long generation) {
-    retain();  // until the result is reported
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([this, url, generation] {
-        if (generation == generation_ && loading_) {
-            loading_ = false;
-            std::string scheme = schemeOf(url);
-            bool ok = resolver_ ? resolver_(url)
-                                : (scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about");
-            auto cb = ok ? didFinish_ : didFail_;
-            if (cb) cb(this, url);
-        }
-        release();
+    // Alive until the result is reported, or until the queued call is dropped unrun.
+    retain();
+    std::shared_ptr<WebView> hold(this, [](WebView* w) { w->release(); });
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([hold, url, generation] {
+        WebView* self = hold.get();
+        self->report(url, generation);
     });
+}
+
+void WebView::report(const std::string& url, unsigned long long generation) {
+    if (generation != generation_ || !loading_) return;  // stopped or replaced by a newer load
+    loading_ = false;
+    std::string scheme = schemeOf(url);
+    bool ok = resolver_ ? resolver_(url) : (scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about");
+    auto cb = ok ? didFinish_ : didFail_;
+    if (cb) cb(this, url);
 }
 
 }  // namespace engine::ui

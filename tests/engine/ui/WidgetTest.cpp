@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/SceneReader.h"
@@ -391,6 +392,35 @@ TEST_F(Widgets, WebViewReportsLoadsLaterAndInterceptsItsScheme) {
     EXPECT_EQ(events, (std::vector<std::string>{"finished https://example.test/wall/", "js market://details?id=x",
                                                 "failed https://example.test/b"}));
     EXPECT_EQ(web->getEvaluatedScripts(), std::vector<std::string>{"show()"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Widgets, NothingOutlivesItsTree) {
+    ticks(1);
+    std::size_t base = engine::Ref::getLiveCount();
+    {
+        engine::Node* root = engine::ui::SceneReader::createNode("csb/test/embed_test.csb");
+        ASSERT_NE(root, nullptr);
+        scene_->addChild(root);
+        auto* timeline = engine::ui::SceneReader::createTimeline("csb/test/popup_test.csb");
+        root->getChildByName("inner_popup")->runAction(timeline);
+        timeline->play("loop", true);
+        auto* list = dynamic_cast<engine::ui::ListView*>(root->findChildByName("//ListView"));
+        list->pushBackCustomItem(Button::create("test/window.png"));
+        auto* web = engine::ui::WebView::create();
+        root->addChild(web);
+        web->loadURL("https://example.test/");
+        tap(Vec2(10, 10));
+        ticks(3);
+        web->loadURL("https://example.test/again");  // still queued when the tree goes
+        scene_->removeAllChildren();
+    }
+    ticks(2);
+    engine::TextureCache::getInstance()->removeAllTextures();
+    EXPECT_EQ(engine::Ref::getLiveCount(), base);
 }
 
 }  // namespace

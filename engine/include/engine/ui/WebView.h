@@ -50,6 +50,7 @@ public:
 private:
     static std::string schemeOf(const std::string& url);
     void finishLater(const std::string& url, unsigned long long generation);
+    void report(const std::string& url, unsigned long long generation);
 
     std::string url_;
     std::string scheme_;
