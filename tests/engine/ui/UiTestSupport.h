@@ -5,6 +5,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
@@ -27,9 +29,15 @@ protected:
         f->reset();
         f->setDefaultResourceRootPath(UI_TEST_ASSETS);
         installFilter();
+        clearCaches();
+    }
+    static void clearCaches() {
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        engine::TextureCache::getInstance()->removeAllTextures();
     }
     void TearDown() override {
         engine::Director::getInstance()->reset();
+        clearCaches();
         engine::FileUtils::getInstance()->reset();
     }
     static void installFilter() {
