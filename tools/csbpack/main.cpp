@@ -31,13 +31,19 @@ bool readAll(const fs::path& path, std::string* out) {
     return !in.bad();
 }
 
+// The extension as the file layer derives it when it decides what to unscramble: after the
+// last '.', ASCII lower-cased, blanks and NULs dropped after its first character.
 std::string lowerExtension(const std::string& rel) {
     auto slash = rel.find_last_of('/');
     auto dot = rel.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = rel.substr(dot + 1);
-    for (auto& c : ext)
+    std::string ext;
+    for (std::size_t i = dot + 1; i < rel.size(); ++i) {
+        char c = rel[i];
+        if (i > dot + 1 && (c == ' ' || c == '\0')) continue;
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        ext.push_back(c);
+    }
     return ext;
 }
 

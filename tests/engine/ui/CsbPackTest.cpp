@@ -60,7 +60,9 @@ TEST_F(CsbPack, ScramblesEverythingButSoundsAndDatabases) {
     writeFile(dir_ / "src/pic/x.png", bin);
     writeFile(dir_ / "src/sound/se/tap.mp3", bin);
     writeFile(dir_ / "src/data/seed.db", bin);
-    auto r = run(pack("csb/a/b.csb pic/x.png sound/se/tap.mp3 data/seed.db"));
+    writeFile(dir_ / "src/data/X.D B", bin);   // read as stored: "db" once blanks go
+    writeFile(dir_ / "src/data/y. db", bin);   // a leading blank stays: scrambled
+    auto r = run(pack("csb/a/b.csb pic/x.png sound/se/tap.mp3 data/seed.db 'data/X.D B' 'data/y. db'"));
     ASSERT_EQ(r.status, 0) << r.output;
     std::string packed = readFile(dir_ / "out/csb/a/b.csb");
     ASSERT_EQ(packed.size(), doc.size());
@@ -68,6 +70,8 @@ TEST_F(CsbPack, ScramblesEverythingButSoundsAndDatabases) {
     EXPECT_EQ(readFile(dir_ / "out/pic/x.png"), std::string("\x5a\xa5\x00\x5b", 4));
     EXPECT_EQ(readFile(dir_ / "out/sound/se/tap.mp3"), bin);
     EXPECT_EQ(readFile(dir_ / "out/data/seed.db"), bin);
+    EXPECT_EQ(readFile(dir_ / "out/data/X.D B"), bin);
+    EXPECT_EQ(readFile(dir_ / "out/data/y. db"), std::string("\x5a\xa5\x00\x5b", 4));
 }
 
 TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
