@@ -1,6 +1,8 @@
 #include "engine/ui/ScrollView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "engine/scene/Touch.h"
 
@@ -42,11 +44,67 @@ void ScrollView::setInnerContainerSize(const Size& size) {
 
 const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) {
+Vec2 ScrollView::minPosition() const {
     const Size& view = getContentSize();
     const Size& in = inner_->getContentSize();
-    float minX = std::min(0.f, view.width - in.width), minY = std::min(0.f, view.height - in.height);
-    inner_->setPosition(Vec2(std::clamp(position.x, minX, 0.f), std::clamp(position.y, minY, 0.f)));
+    return Vec2(std::min(0.f, view.width - in.width), std::min(0.f, view.height - in.height));
+}
+
+void ScrollView::setInnerContainerPosition(const Vec2& position) {
+    Vec2 lo = minPosition();
+    inner_->setPosition(Vec2(std::clamp(position.x, lo.x, 0.f), std::clamp(position.y, lo.y, 0.f)));
+}
+
+namespace {
+const char* const kAutoScrollKey = "engine.ui.autoScroll";
+}
+
+void ScrollView::stopAutoScroll() {
+    if (!autoScrolling_) return;
+    autoScrolling_ = false;
+    unschedule(kAutoScrollKey);
+}
+
+void ScrollView::autoScrollTo(const Vec2& target, float seconds, bool attenuated) {
+    stopAutoScroll();
+    if (!(seconds > 0.f)) {
+        scrollBy(target - inner_->getPosition());
+        return;
+    }
+    const Vec2 from = inner_->getPosition();
+    auto elapsed = std::make_shared<float>(0.f);
+    autoScrolling_ = true;
+    schedule(
+        [this, from, target, seconds, attenuated, elapsed](float dt) {
+            *elapsed += dt;
+            float t = std::min(*elapsed / seconds, 1.f);
+            if (attenuated) t = 1.f - (1.f - t) * (1.f - t);
+            Vec2 want = from + (target - from) * t;
+            scrollBy(want - inner_->getPosition());
+            if (*elapsed >= seconds) stopAutoScroll();
+        },
+        kAutoScrollKey);
+}
+
+void ScrollView::scrollToTop(float seconds, bool attenuated) {
+    autoScrollTo(Vec2(inner_->getPositionX(), minPosition().y), seconds, attenuated);
+}
+void ScrollView::scrollToBottom(float seconds, bool attenuated) {
+    autoScrollTo(Vec2(inner_->getPositionX(), 0.f), seconds, attenuated);
+}
+void ScrollView::scrollToLeft(float seconds, bool attenuated) {
+    autoScrollTo(Vec2(0.f, inner_->getPositionY()), seconds, attenuated);
+}
+void ScrollView::scrollToRight(float seconds, bool attenuated) {
+    autoScrollTo(Vec2(minPosition().x, inner_->getPositionY()), seconds, attenuated);
+}
+void ScrollView::scrollToPercentVertical(float percent, float seconds, bool attenuated) {
+    float p = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
+    autoScrollTo(Vec2(inner_->getPositionX(), minPosition().y * (1.f - p / 100.f)), seconds, attenuated);
+}
+void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool attenuated) {
+    float p = std::isnan(percent) ? 0.f : std::clamp(percent, 0.f, 100.f);
+    autoScrollTo(Vec2(minPosition().x * (p / 100.f), inner_->getPositionY()), seconds, attenuated);
 }
 
 const Vec2& ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
@@ -114,8 +172,9 @@ void ScrollView::beginTracking(Touch* touch) {
 void ScrollView::trackMove(Touch* touch, Widget* child) {
     if (touch->getId() != trackedTouch_) return;
     if (!dragging_) {
-        if (touch->getLocation().distance(trackStart_) <= kDragThreshold) return;
+        if (touch->getLocation().distance(trackStart_) <= dragThreshold_) return;
         dragging_ = true;
+        stopAutoScroll();
         if (child) child->cancelCurrentTouch();
         scrollBy(touch->getLocation() - trackStart_);
         return;

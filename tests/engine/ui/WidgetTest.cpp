@@ -250,6 +250,26 @@ TEST_F(Widgets, PageViewTurnsOnePageForADragOverAQuarter) {
     EXPECT_EQ(pages->getCurrentPageIndex(), 1u);
 }
 
+TEST_F(List, ScrollsByCodeOverTimeUntilADrag) {
+    const float top = 300.f - 890.f;
+    list_->scrollToBottom(0.5f, false);
+    ticks(15);
+    EXPECT_NEAR(list_->getInnerContainerPosition().y, top / 2, 0.5f);
+    ticks(20);
+    EXPECT_FLOAT_EQ(list_->getInnerContainerPosition().y, 0.f);
+    EXPECT_FALSE(list_->isAutoScrolling());
+    list_->scrollToPercentVertical(50.f, 0.f, false);
+    EXPECT_FLOAT_EQ(list_->getInnerContainerPosition().y, top / 2);
+    list_->scrollToTop(1.f, true);
+    ticks(5);
+    touchBegan(Vec2(300, 200));
+    touchMoved(Vec2(300, 230));  // a drag takes over
+    float y = list_->getInnerContainerPosition().y;
+    ticks(60);
+    touchEnded(Vec2(300, 230));
+    EXPECT_FLOAT_EQ(list_->getInnerContainerPosition().y, y);
+}
+
 TEST_F(Widgets, PercentsAreClamped) {
     auto* bar = engine::ui::LoadingBar::create();
     struct BarCase {

@@ -7,16 +7,16 @@
 namespace engine::ui {
 
 // A clipping Layout whose children live in an inner container that a drag moves. A drag
-// that starts on a child widget scrolls too: once the finger has moved more than
-// kDragThreshold points the child's touch is taken over and ends as canceled. The container
-// is kept inside the view (no bounce, no inertia).
+// that starts on a child widget scrolls too: once the finger has moved more than the drag
+// threshold the child's touch is taken over and ends as canceled. The container is kept
+// inside the view (no bounce, no inertia).
 class ScrollView : public Layout {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
     enum class EventType { ScrollToTop = 0, ScrollToBottom = 1, ScrollToLeft = 2, ScrollToRight = 3, Scrolling = 4 };
     using ScrollCallback = std::function<void(Ref* sender, EventType type)>;
 
-    static constexpr float kDragThreshold = 10.f;  // points
+    static constexpr float kDefaultDragThreshold = 10.f;  // points
 
     ENGINE_CREATE_FUNC(ScrollView)
     ScrollView();
@@ -36,7 +36,20 @@ public:
     void jumpToBottom();
     void jumpToLeft();
     void jumpToRight();
+    // Points of finger travel after which a touch is a drag.
+    void setDragThreshold(float points) { dragThreshold_ = points < 0.f ? 0.f : points; }
+    float getDragThreshold() const { return dragThreshold_; }
     bool isDragging() const { return dragging_; }
+    // Moves to an edge, or to a percent of the scroll range (vertical: 0 top, 100 bottom;
+    // horizontal: 0 left, 100 right), over `seconds` (0: at once; attenuated: slowing down).
+    // A drag stops it.
+    void scrollToTop(float seconds, bool attenuated);
+    void scrollToBottom(float seconds, bool attenuated);
+    void scrollToLeft(float seconds, bool attenuated);
+    void scrollToRight(float seconds, bool attenuated);
+    void scrollToPercentVertical(float percent, float seconds, bool attenuated);
+    void scrollToPercentHorizontal(float percent, float seconds, bool attenuated);
+    bool isAutoScrolling() const { return autoScrolling_; }
     void addEventListener(ScrollCallback callback) { scrollCallback_ = std::move(callback); }
 
     // Children go to the inner container.
@@ -62,12 +75,17 @@ protected:
     void trackMove(Touch* touch, Widget* child);
     void endTracking();
     void fire(EventType type);
+    void autoScrollTo(const Vec2& target, float seconds, bool attenuated);
+    void stopAutoScroll();
+    Vec2 minPosition() const;
 
     Layout* inner_ = nullptr;  // also a child; retained
     Direction direction_ = Direction::Vertical;
     int trackedTouch_ = -1;
     Vec2 trackStart_;
     bool dragging_ = false;
+    float dragThreshold_ = kDefaultDragThreshold;
+    bool autoScrolling_ = false;
     ScrollCallback scrollCallback_;
 };
 
