@@ -32,8 +32,12 @@ function(gorble_add_gtest NAME)
   target_compile_options(${NAME} PRIVATE ${GORBLE_WARNINGS})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT
-    "GORBLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};GORBLE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # the trees are known at build time too, for tests that read committed data or built files
+  target_compile_definitions(${NAME} PRIVATE GORBLE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    GORBLE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # one ENVIRONMENT entry per variable: a list here would be split into separate properties
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}"
+    ENVIRONMENT "GORBLE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # gorble_add_bench(NAME SOURCES ... LIBS ...)
