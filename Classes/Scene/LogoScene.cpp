@@ -1,0 +1,449 @@
+#include "Scene/LogoScene.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "Base/ApiCenter.h"
+#include "Base/FileScramble.h"
+#include "DataModel/DAO/CellText.h"
+#include "DataModel/DAO/DatabaseScope.h"
+#include "DataModel/Entity/AllEntities.h"
+#include "Manager/GameManager.h"
+#include "Service/CommonService.h"
+#include "Utils/AppSettings.h"
+#include "engine/base/Data.h"
+#include "engine/base/Log.h"
+#include "engine/device/MessageBox.h"
+#include "engine/zip/ZipFile.h"
+
+namespace {
+
+constexpr const char* kLogoSource = "jni/../../../Classes/Scene/LogoScene";
+
+void errorLine(const char* function, int line) {
+    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kLogoSource, function, line);
+}
+
+template <typename E>
+ParseCenter::Table tableOf() {
+    SqliteDAOTmpl<E>* dao = SqliteDAOTmpl<E>::getInstance();
+    return {dao, dao->getDBPath()};
+}
+
+bool isIdentifier(const std::string& text) {
+    if (text.empty() || text.size() > 64) return false;
+    const unsigned char first = static_cast<unsigned char>(text[0]);
+    if (!(std::isalpha(first) || first == '_') || first >= 0x80) return false;
+    for (unsigned char c : text)
+        if (c >= 0x80 || !(std::isalnum(c) || c == '_')) return false;
+    return true;
+}
+
+bool isTypeText(const std::string& text) {
+    return text == "INTEGER PRIMARY KEY NOT NULL" || text == "INTEGER NOT NULL" || text == "REAL NOT NULL" ||
+           text == "TEXT NOT NULL";
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Deepest nesting of arrays and objects, strings skipped; stops counting past `limit`.
+int nestingDepth(const char* data, int length, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string keyName(int i) { return "key_" + std::to_string(i); }
+
+}  // namespace
+
+const char* masterFileName(kMasterType group) {
+    switch (group) {
+        case kMasterTypeVersion: return "version";
+        case kMasterTypeInstallApp: return "install_app";
+        case kMasterTypeParameter: return "parameter";
+        case kMasterTypeWord: return "word";
+        case kMasterTypeStory: return "story";
+        case kMasterTypeBanner: return "banner";
+    }
+    return "";
+}
+
+// ------------------------------------------------------------------------------ ParseCenter
+
+ParseCenter::ParseCenter(kMasterType group) : group_(group) {
+    switch (group) {
+        case kMasterTypeVersion:
+            tables_["version_info"] = tableOf<VersionInfoEntity>();
+            break;
+        case kMasterTypeInstallApp:
+            tables_["application"] = tableOf<ApplicationEntity>();
+            break;
+        case kMasterTypeParameter:
+            tables_["grade"] = tableOf<GradeEntity>();
+            tables_["food"] = tableOf<FoodEntity>();
+            tables_["food_unlock_condition"] = tableOf<FoodUnlockConditionEntity>();
+            tables_["giving_food_parameter"] = tableOf<GivingFoodParameterEntity>();
+            tables_["mog"] = tableOf<MogEntity>();
+            tables_["digest_parameter"] = tableOf<DigestParameterEntity>();
+            tables_["costume"] = tableOf<CostumeEntity>();
+            tables_["gacha"] = tableOf<GachaEntity>();
+            tables_["system"] = tableOf<SystemEntity>();
+            tables_["ranking"] = tableOf<RankingEntity>();
+            tables_["reward"] = tableOf<RewardEntity>();
+            tables_["video_count_condition"] = tableOf<VideoCountConditionEntity>();
+            break;
+        case kMasterTypeWord:
+            tables_["stage_name"] = tableOf<StageNameEntity>();
+            tables_["food_name"] = tableOf<FoodNameEntity>();
+            tables_["costume_name"] = tableOf<CostumeNameEntity>();
+            tables_["chara_talk_eat"] = tableOf<CharaTalkEatEntity>();
+            tables_["chara_talk_random"] = tableOf<CharaTalkRandomEntity>();
+            tables_["system_word"] = tableOf<SystemWordEntity>();
+            tables_["tutorial"] = tableOf<TutorialEntity>();
+            break;
+        case kMasterTypeStory:
+            tables_["story_detail"] = tableOf<StoryDetailEntity>();
+            tables_["speaker"] = tableOf<SpeakerEntity>();
+            break;
+        case kMasterTypeBanner:
+            tables_["banner_image"] = tableOf<BannerImageEntity>();
+            tables_["banner_info"] = tableOf<BannerInfoEntity>();
+            break;
+    }
+}
+
+bool ParseCenter::fail(const std::string& reason) {
+    results_.clear();
+    error_ = reason;
+    engine::log("master data refused [%d] : %s", static_cast<int>(group_), reason.c_str());
+    return false;
+}
+
+bool ParseCenter::parseStructureData(const picojson::value& element, std::vector<std::string>& out) {
+    out.clear();
+    if (!element.is<picojson::object>()) return false;
+    const picojson::object& object = element.get<picojson::object>();
+    auto num = object.find("num");
+    if (num == object.end() || !num->second.is<double>()) return false;
+    const double count = num->second.get<double>();
+    if (!(count >= 1 && count <= kMaxColumns) || std::floor(count) != count) return false;
+    const int n = static_cast<int>(count);
+    for (int i = 0; i < n; ++i) {
+        auto it = object.find(keyName(i));
+        if (it == object.end() || !it->second.is<std::string>()) return false;
+        out.push_back(it->second.get<std::string>());
+    }
+    return true;
+}
+
+bool ParseCenter::parseInsertData(const TextRows& structure, const picojson::value& element,
+                                  std::vector<std::string>& out) {
+    out.clear();
+    if (structure.size() != 2 || !element.is<picojson::object>()) return false;
+    const picojson::object& object = element.get<picojson::object>();
+    const std::size_t columns = structure[0].size();
+    out.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+        auto it = object.find(keyName(static_cast<int>(i)));
+        if (it == object.end()) return false;
+        // TEXT or not, a number becomes its "%lf" text and a string stays as it is
+        if (it->second.is<double>()) {
+            out.push_back(CellText::fixed6(it->second.get<double>()));
+        } else if (it->second.is<std::string>()) {
+            out.push_back(it->second.get<std::string>());
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ParseCenter::debug(const TextRows& rows) {
+    for (const auto& row : rows)
+        for (const auto& text : row) engine::log("childDic:%s", text.c_str());
+}
+
+bool ParseCenter::dataParse(const char* data, int length) {
+    results_.clear();
+    error_.clear();
+    if (!data || length <= 0) return fail("empty document");
+    if (nestingDepth(data, length, kMaxDepth) > kMaxDepth) return fail("nested too deep");
+    picojson::value document;
+    std::string parseError;
+    picojson::parse(document, data, data + length, &parseError);
+    if (!parseError.empty()) {
+        engine::log("error");
+        return fail("JSON: " + parseError);
+    }
+    if (!document.is<picojson::object>()) return fail("not an object");
+    const picojson::object& top = document.get<picojson::object>();
+
+    std::map<std::string, TextRows> results;
+    for (const auto& entry : tables_) {
+        const std::string& name = entry.first;
+        auto member = top.find(name);
+        if (member == top.end()) return fail("missing table " + name);
+        if (!member->second.is<picojson::array>()) return fail("table " + name + " is not an array");
+        const picojson::array& elements = member->second.get<picojson::array>();
+        if (elements.size() < 2) return fail("table " + name + " lacks its structure");
+
+        TextRows structure(2);
+        if (!parseStructureData(elements[0], structure[0]) || !parseStructureData(elements[1], structure[1]))
+            return fail("table " + name + ": bad structure");
+        if (structure[0].size() != structure[1].size()) return fail("table " + name + ": names and types differ");
+        std::set<std::string> seen;
+        for (std::size_t i = 0; i < structure[0].size(); ++i) {
+            if (!isIdentifier(structure[0][i])) return fail("table " + name + ": unsafe column name");
+            if (!seen.insert(lower(structure[0][i])).second) return fail("table " + name + ": repeated column");
+            if (!isTypeText(structure[1][i])) return fail("table " + name + ": unknown column type");
+        }
+
+        TextRows detail;
+        detail.reserve(elements.size() - 2);
+        for (std::size_t i = 2; i < elements.size(); ++i) {
+            std::vector<std::string> row;
+            if (!parseInsertData(structure, elements[i], row))
+                return fail("table " + name + ": bad row " + std::to_string(i - 2));
+            detail.push_back(std::move(row));
+        }
+        results[name + "Structure"] = std::move(structure);
+        results[name + "Detail"] = std::move(detail);
+    }
+    results_ = std::move(results);
+    return true;
+}
+
+// ------------------------------------------------------------------------------- DataCenter
+
+bool DataCenter<DatabaseProtocol*>::dataRegister(DatabaseProtocol* table, const std::string& tableName,
+                                                 const std::map<std::string, TextRows>& results) {
+    if (!table) return false;
+    static const TextRows kNone;
+    auto structure = results.find(tableName + "Structure");
+    auto detail = results.find(tableName + "Detail");
+    table->initParam(tableName, structure != results.end() ? structure->second : kNone);
+    // a refused structure makes the next three refuse too, so the stored table stays
+    const int dropped = table->dropTable();
+    const int created = table->createTable();
+    const int filled = table->insertParseData(detail != results.end() ? detail->second : kNone);
+    return dropped == 0 && created == 0 && filled == 0;
+}
+
+// ------------------------------------------------------------------------ MasterDataImport
+
+bool MasterDataImport::registerAll(const ParseCenter& parsed) {
+    const auto& tables = parsed.getTableMap();
+    if (tables.empty()) return false;
+    const std::string& path = tables.begin()->second.path;
+    for (const auto& entry : tables) {
+        // one file for the group, or the group transaction would not cover every table
+        if (entry.second.path != path) {
+            engine::log("master data tables in different files");
+            return false;
+        }
+    }
+    DatabaseScope group(path);
+    if (!group.isOpen()) return false;
+    for (const auto& entry : tables) {
+        DatabaseScope table(path);
+        if (!table.isOpen()) return false;
+        if (!DataCenter<DatabaseProtocol*>::dataRegister(entry.second.access, entry.first, parsed.getResultMap()))
+            return false;  // both scopes roll back: every table of the group is kept
+        if (table.commit() != 0) return false;
+    }
+    return group.commit() == 0;
+}
+
+MasterImportResult MasterDataImport::importBody(const char* data, std::size_t size, kMasterType group) {
+    engine::log("onParse[%d] response size[%ld]", static_cast<int>(group), static_cast<long>(size));
+    if (!data || size == 0) return MasterImportResult::NotZip;
+    engine::Data entry;
+    {
+        std::unique_ptr<engine::ZipFile> zip =
+            engine::ZipFile::createWithBuffer(reinterpret_cast<const std::uint8_t*>(data), size);
+        if (!zip || !zip->readFirstEntry(entry)) return MasterImportResult::NotZip;
+    }
+    engine::log("unzip size[%ld]", static_cast<long>(entry.getSize()));
+    if (entry.getSize() > static_cast<std::size_t>(INT32_MAX)) return MasterImportResult::BadDocument;
+    FileScramble::xorBytes(entry.getBytes(), entry.getSize());
+
+    ParseCenter parsed(group);
+    const bool ok = parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize()));
+    entry.clear();
+    if (!ok) return MasterImportResult::BadDocument;
+    return registerAll(parsed) ? MasterImportResult::Imported : MasterImportResult::StoreFailed;
+}
+
+// ---------------------------------------------------------------------------- LogoSceneFlow
+
+LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)), alive_(std::make_shared<bool>(true)) {
+    if (!hooks_.checkVersionUp) hooks_.checkVersionUp = [] { return CommonService::checkVersionUp(); };
+}
+
+LogoSceneFlow::~LogoSceneFlow() { *alive_ = false; }
+
+std::string LogoSceneFlow::masterUrl(kMasterType group) {
+    const std::string file = std::string(masterFileName(group)) + ".json.encrypted.zip";
+    AppSettings* settings = AppSettings::getInstance();
+    if (GameManager::isChinese()) return settings->getStorageHostCn() + "/json/gorble/prd/" + file;
+    return settings->getStorageHost() + "/prd/" + file;
+}
+
+void LogoSceneFlow::start() {
+    if (GameManager::IsInit()) {
+        handOver(false);
+    } else {
+        requestMasterDownload(kMasterTypeVersion);
+    }
+}
+
+void LogoSceneFlow::requestMasterDownload(kMasterType group) {
+    if (group < kMasterTypeVersion || group > kMasterTypeBanner) {
+        errorLine("requestMasterDownload", 417);
+        return;
+    }
+    underWay_ = group;
+    std::weak_ptr<bool> alive = alive_;
+    const bool isVersion = group == kMasterTypeVersion;
+    ApiCenter::getInstance()->getData(
+        masterUrl(group).c_str(),
+        [this, alive, isVersion](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
+            auto flag = alive.lock();
+            if (!flag || !*flag) return;  // the screen is gone
+            if (isVersion) {
+                onCompleteRequestMaster(client, response);
+            } else {
+                onCompleteRequest(client, response);
+            }
+        },
+        true);
+}
+
+bool LogoSceneFlow::isReplyUsable(engine::network::HttpResponse* response) const {
+    // an error status, or a portal's page, is no master data
+    return response && response->isSucceed() && response->getResponseCode() == 200;
+}
+
+bool LogoSceneFlow::onParse(engine::network::HttpResponse* response, kMasterType group) {
+    const std::vector<char>& body = response->getResponseData();
+    const MasterImportResult result = MasterDataImport::importBody(body.data(), body.size(), group);
+    if (result == MasterImportResult::NotZip) showFailBox();
+    return result == MasterImportResult::Imported;
+}
+
+void LogoSceneFlow::onCompleteRequestMaster(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    if (handedOver_ || stuck_) return;
+    if (!isReplyUsable(response) || !onParse(response, kMasterTypeVersion)) {
+        failDownloadMasterData();
+        return;
+    }
+    finished_[kMasterTypeVersion] = true;
+    SqliteDAOTmpl<VersionInfoEntity>::getInstance()->getEntityDataById(1, serverVersion_);
+    nextMasterDL();
+}
+
+void LogoSceneFlow::onCompleteRequest(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+    if (handedOver_ || stuck_) return;
+    const kMasterType group = underWay_;
+    if (group < kMasterTypeInstallApp || group > kMasterTypeBanner) {
+        errorLine("onCompleteRequest", 484);
+        nextMasterDL();
+        return;
+    }
+    if (!isReplyUsable(response) || !onParse(response, group)) {
+        failDownloadMasterData();
+        return;
+    }
+    finished_[group] = true;
+    GameManager* manager = GameManager::getInstance();
+    PlayerEntity player = manager->getPlayerEntity();
+    switch (group) {
+        case kMasterTypeInstallApp: player.install_app_version = serverVersion_.install_app_version; break;
+        case kMasterTypeParameter: player.parameter_version = serverVersion_.parameter_version; break;
+        case kMasterTypeWord: player.word_version = serverVersion_.word_version; break;
+        case kMasterTypeStory: player.story_version = serverVersion_.story_version; break;
+        case kMasterTypeBanner: player.banner_version = serverVersion_.banner_version; break;
+        default: break;
+    }
+    manager->setPlayerEntity(player);
+    nextMasterDL();
+}
+
+void LogoSceneFlow::nextMasterDL() {
+    for (int g = kMasterTypeInstallApp; g <= kMasterTypeBanner; ++g)
+        if (checkMasterVersion(static_cast<kMasterType>(g))) return;
+    handOver(false);
+}
+
+bool LogoSceneFlow::checkMasterVersion(kMasterType group) {
+    if (isFinished(group)) return false;
+    if (hooks_.checkVersionUp() || serverVersion_.every_time_update == 1 || isNeedMasterDataUpdate(group)) {
+        requestMasterDownload(group);
+        return true;
+    }
+    return false;
+}
+
+bool LogoSceneFlow::isNeedMasterDataUpdate(kMasterType group) const {
+    const PlayerEntity player = GameManager::getInstance()->getPlayerEntity();
+    switch (group) {
+        case kMasterTypeInstallApp: return player.install_app_version < serverVersion_.install_app_version;
+        case kMasterTypeParameter: return player.parameter_version < serverVersion_.parameter_version;
+        case kMasterTypeWord: return player.word_version < serverVersion_.word_version;
+        case kMasterTypeStory: return player.story_version < serverVersion_.story_version;
+        case kMasterTypeBanner: return player.banner_version < serverVersion_.banner_version;
+        default: break;
+    }
+    errorLine("isNeedMasterDataUpdate", 367);
+    return false;
+}
+
+void LogoSceneFlow::failDownloadMasterData() {
+    const PlayerEntity player = GameManager::getInstance()->getPlayerEntity();
+    if (player.already_download_masterdata == 0 || hooks_.checkVersionUp()) {
+        // nothing usable is stored: the game cannot start, and the player is told so
+        showFailBox();
+        stuck_ = true;
+        return;
+    }
+    finished_.fill(true);
+    handOver(true);
+}
+
+void LogoSceneFlow::showFailBox() {
+    if (failBoxShown_) return;  // once per start-up
+    failBoxShown_ = true;
+    engine::MessageBox::show(kFailText, kFailTitle);
+}
+
+bool LogoSceneFlow::isFinished(kMasterType group) const {
+    return group >= 0 && group < kMasterTypeCount && finished_[static_cast<std::size_t>(group)];
+}
+
+void LogoSceneFlow::handOver(bool offline) {
+    if (handedOver_) return;
+    handedOver_ = true;
+    if (hooks_.initData) hooks_.initData(offline);
+}
