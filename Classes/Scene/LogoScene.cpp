@@ -11,8 +11,15 @@
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/Entity/AllEntities.h"
+#include "Base/SoundManager.h"
 #include "Manager/GameManager.h"
+#include "Native/AdNativeBridge.h"
+#include "Native/CommonNativeBridge.h"
 #include "Service/CommonService.h"
+#include "Service/CostumeService.h"
+#include "Service/GivingFoodService.h"
+#include "Service/TutorialService.h"
+#include "Utils/QVServerTimeUtil.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
@@ -445,5 +452,70 @@ bool LogoSceneFlow::isFinished(kMasterType group) const {
 void LogoSceneFlow::handOver(bool offline) {
     if (handedOver_) return;
     handedOver_ = true;
-    if (hooks_.initData) hooks_.initData(offline);
+    if (hooks_.initData) {
+        hooks_.initData(offline);
+    } else {
+        initData(offline);
+    }
+}
+
+void LogoSceneFlow::initData(bool offline) {
+    GameManager* manager = GameManager::getInstance();
+    PlayerEntity player = manager->getPlayerEntity();
+    player.already_download_masterdata = 1;
+    manager->setPlayerEntity(player);
+
+    manager->init();
+    CommonService* common = manager->getCommonSvc();
+    if (hooks_.checkVersionUp() && common) common->resetReview();
+    if (common) common->replaseLocalAppVersion();
+
+    player = manager->getPlayerEntity();
+    if (player.review_app_version == "0.0.0") {
+        player.review_app_version = NativeExt::CommonNativeBridge::getAppVersion();
+        manager->setPlayerEntity(player);
+    }
+    if (offline && common) common->setAirPlaneModeFlg(true);
+    NativeExt::AdNativeBridge::initAdstirVideo();
+
+    waitingForTime_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    QVServerTimeUtil::getInstance()->getDiffFromServerTime(
+        [this, alive](bool ok, long difference) {
+            auto flag = alive.lock();
+            if (!flag || !*flag) return;
+            waitingForTime_ = false;
+            if (CommonService* svc = GameManager::getInstance()->getCommonSvc()) {
+                svc->onGetServerTime(ok, difference);
+                svc->checkExistDiffServerTime(difference);
+            }
+            auto done = [this, alive] {
+                auto still = alive.lock();
+                if (still && *still) onMoveScene(0);
+            };
+            if (hooks_.fetchCatalogue) {
+                hooks_.fetchCatalogue(done);
+            } else {
+                done();
+            }
+        },
+        5);
+}
+
+void LogoSceneFlow::onMoveScene(long) {
+    engine::log("[%s]", "virtual void LogoScene::onMoveScene(long int)");
+    if (movedOn_) return;
+    movedOn_ = true;
+    GameManager* manager = GameManager::getInstance();
+    TutorialService* tutorial = manager->getTutorialSvc();
+    if (tutorial && tutorial->isReachedPhase(TutorialService::kPhaseFinished)) {
+        if (GivingFoodService* food = manager->getGivingFoodSvc()) food->backFromTheBackground();
+    }
+    SoundManager::getInstance()->playBackgroundMusic("bgm_main.mp3", true);
+    NextScreen next = NextScreen::GivingFood;
+    if (!tutorial || !tutorial->isReachedPhase(TutorialService::kPhaseFirst)) {
+        if (CostumeService* costume = manager->getCostumeSvc()) costume->registerFirstCostume();
+        next = NextScreen::Terms;
+    }
+    if (hooks_.moveScene) hooks_.moveScene(next);
 }

@@ -125,11 +125,20 @@ public:
     static constexpr const char* kFailText = "データの読み込みに失敗しました\nアプリを再起動してください";
     static constexpr const char* kFailTitle = "エラー";
 
+    // The screen the start-up moves on to.
+    enum class NextScreen { Terms, GivingFood };
+
     struct Hooks {
-        // The app version changed since the last start (the common service's check).
+        // The app version changed since the last start; empty: the common service's check.
         std::function<bool()> checkVersionUp;
-        // The downloads are over: initialise the game (offline: given up, stored tables used).
+        // Replaces initData() once the downloads are over (offline: given up, stored tables
+        // used); empty: initData() runs.
         std::function<void(bool offline)> initData;
+        // The cross-promotion catalogue's download; it calls `done` when it has ended either
+        // way. Empty: there is no catalogue and the start-up moves on at once.
+        std::function<void(std::function<void()> done)> fetchCatalogue;
+        // Builds and enters the next screen.
+        std::function<void(NextScreen)> moveScene;
     };
 
     explicit LogoSceneFlow(Hooks hooks);
@@ -150,6 +159,14 @@ public:
     void failDownloadMasterData();
     // Imports a successful reply's body; true when the whole group was stored.
     bool onParse(engine::network::HttpResponse* response, kMasterType group);
+    // After the downloads: marks master data as stored, initialises the game manager, keeps
+    // the app versions, sets the offline flag, asks for the server time and then the
+    // catalogue, and moves on when the catalogue has ended.
+    void initData(bool offline);
+    // Chooses the next screen (terms for a new player, else feeding), with its side effects:
+    // the foods for the time away once the tutorial is done, the music, the first costumes.
+    // The id is not looked at; the first call alone acts.
+    void onMoveScene(long id);
 
     // The group's file URL for this device's language.
     static std::string masterUrl(kMasterType group);
@@ -161,6 +178,9 @@ public:
     // True once the flow has given up for good (the failure message is up).
     bool isStuck() const { return stuck_; }
     bool hasHandedOver() const { return handedOver_; }
+    // True while the server time has been asked and not answered.
+    bool isWaitingForServerTime() const { return waitingForTime_; }
+    bool hasMovedOn() const { return movedOn_; }
 
 private:
     void handOver(bool offline);
@@ -174,5 +194,7 @@ private:
     bool stuck_ = false;
     bool handedOver_ = false;
     bool failBoxShown_ = false;
+    bool waitingForTime_ = false;
+    bool movedOn_ = false;
     std::shared_ptr<bool> alive_;  // replies arriving after destruction are dropped
 };
