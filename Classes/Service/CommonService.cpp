@@ -6,10 +6,15 @@
 
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
+#include "Native/AdNativeBridge.h"
+#include "Native/CommonNativeBridge.h"
+#include "Native/NotificationNativeBridge.h"
+#include "Native/ShareNativeBridge.h"
 #include "Service/GivingFoodService.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/Device.h"
 #include "engine/device/MessageBox.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
@@ -86,6 +91,7 @@ void CommonService::resetDailyShareFlgIfNeeded() {
 
 void CommonService::onStartPlaying() {
     resetDailyShareFlgIfNeeded();
+    NativeExt::NotificationNativeBridge::cancelAll();
 }
 
 // ---- notifications, analytics
@@ -93,20 +99,31 @@ void CommonService::onStartPlaying() {
 void CommonService::registLocalPush() {
     GameManager* gm = GameManager::getInstance();
     if (gm->getPlayerEntity().enable_push == 0) return;
+    const SystemEntity system = gm->getSystemEntity();
+    const SystemWordEntity words = gm->getSystemWordEntity();
+    // the system row gives hours
+    NativeExt::NotificationNativeBridge::registerNotificationOnce(system.interval_from_last_play_1 * 60 * 60,
+                                                                  words.local_push_text_1.c_str(), 1);
+    NativeExt::NotificationNativeBridge::registerNotificationOnce(system.interval_from_last_play_2 * 60 * 60,
+                                                                  words.local_push_text_2.c_str(), 2);
 }
 
 void CommonService::sendScreen(const std::string& screen) {
-    (void)screen;
+    NativeExt::CommonNativeBridge::sendScreen(screen.c_str());
+    NativeExt::CommonNativeBridge::trackInAppActivity("screen", screen.c_str());
 }
 
 void CommonService::sendEvent(const std::string& category, const std::string& action) {
-    (void)category;
-    (void)action;
+    NativeExt::CommonNativeBridge::sendEvent(category.c_str(), action.c_str(), "", 1);
+    NativeExt::CommonNativeBridge::trackInAppActivity(category.c_str(), action.c_str());
 }
 
 // ---- rewarded-video relay
 
-void CommonService::setAdCB() {}
+void CommonService::setAdCB() {
+    // the bridge's receiver already runs on the main thread
+    NativeExt::AdNativeBridge::setAdCallBack([](int code) { applyAdCode(code); });
+}
 
 void CommonService::onAdCode(int code) {
     engine::MainThreadQueue::instance().post([code] { applyAdCode(code); });
@@ -134,8 +151,12 @@ void CommonService::resetAdstirVideoFlags() {
 // ---- share reward
 
 void CommonService::setShareIncentive(bool enable, bool daily) {
-    (void)enable;
-    (void)daily;
+    if (!enable) {
+        NativeExt::ShareNativeBridge::setCallFunc([] {});
+        return;
+    }
+    // the bridge's receiver already runs on the main thread
+    NativeExt::ShareNativeBridge::setCallFunc([daily] { onShareFinished(daily); });
 }
 
 void CommonService::onShareFinished(bool daily) {
@@ -152,10 +173,18 @@ void CommonService::onShareFinished(bool daily) {
 // ---- review popup and app versions
 
 bool CommonService::checkVersionUp() {
-    return false;
+    return GameManager::getInstance()->getPlayerEntity().old_app_ver !=
+           NativeExt::CommonNativeBridge::getAppVersion();
 }
 
-void CommonService::replaseLocalAppVersion() {}
+void CommonService::replaseLocalAppVersion() {
+    GameManager* gm = GameManager::getInstance();
+    PlayerEntity player = gm->getPlayerEntity();
+    const std::string version = NativeExt::CommonNativeBridge::getAppVersion();
+    if (player.old_app_ver == version) return;
+    player.old_app_ver = version;
+    gm->setPlayerEntity(player);
+}
 
 void CommonService::resetReview() {
     GameManager* gm = GameManager::getInstance();
@@ -201,7 +230,12 @@ void CommonService::neverReviewPopup() {
     gm->setPlayerEntity(player);
 }
 
-void CommonService::setDisableReviewPopupInThisAppVer() {}
+void CommonService::setDisableReviewPopupInThisAppVer() {
+    GameManager* gm = GameManager::getInstance();
+    PlayerEntity player = gm->getPlayerEntity();
+    player.review_app_version = NativeExt::CommonNativeBridge::getAppVersion();
+    gm->setPlayerEntity(player);
+}
 
 // ---- videos
 

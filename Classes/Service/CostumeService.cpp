@@ -5,16 +5,8 @@
 
 #include "DataModel/Entity/PlayerCostumeEntity.h"
 #include "Manager/GameManager.h"
+#include "Native/CommonNativeBridge.h"
 #include "Utils/QVUtils.h"
-
-namespace {
-
-// The running app's version text.
-std::string appVersion() {
-    return std::string();
-}
-
-}  // namespace
 
 CostumeEntity CostumeService::getCostumeInfo(int id) {
     CostumeEntity costume;
@@ -37,7 +29,8 @@ bool CostumeService::canSatisfyCostumeVersion(int id) {
     CostumeEntity costume;
     costume.android_version.clear();
     SqliteDAOTmpl<CostumeEntity>::getInstance()->getEntityDataById(id, costume);
-    return QVUtils::MasterUtil::isUnlockTargetAppVer(costume.android_version, appVersion());
+    return QVUtils::MasterUtil::isUnlockTargetAppVer(costume.android_version,
+                                                     NativeExt::CommonNativeBridge::getAppVersion());
 }
 
 void CostumeService::updateGetCostumeList(int id) {

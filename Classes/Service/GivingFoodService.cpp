@@ -5,9 +5,11 @@
 
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
+#include "Native/CommonNativeBridge.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
 #include "Service/OrbService.h"
+#include "Service/RankingService.h"
 #include "Utils/QVUtils.h"
 #include "engine/scene/Director.h"
 
@@ -16,16 +18,6 @@ namespace {
 // A whole-number percent 0..99 for the band and threshold draws.
 float percentDraw() {
     return static_cast<float>(static_cast<int>(QVUtils::MathUtil::getRandom_0_1() * 100.0f));
-}
-
-// The running ranking event's id, 0 when none runs.
-int activeRankingId() {
-    return 0;
-}
-
-// The running app's version text.
-std::string appVersion() {
-    return std::string();
 }
 
 CostumeEntity equippedCostume(GameManager* gm) {
@@ -70,13 +62,9 @@ int GivingFoodService::drawFoodId(int grade) {
         result = row.generate_food_id_2;
     } else if (r < c3) {
         result = row.generate_food_id_3;
-        const int eventId = activeRankingId();
-        if (eventId >= 1) {
-            RankingEntity event;
-            event.foodId = 0;
-            SqliteDAOTmpl<RankingEntity>::getInstance()->getEntityDataById(eventId, event);
-            result = event.foodId;
-        }
+        RankingService* ranking = GameManager::getInstance()->getRankingSvc();
+        const int eventId = ranking ? ranking->getActiveRankingId() : -1;
+        if (eventId >= 1) result = ranking->getRanking(eventId).foodId;
     } else if (r < c4) {
         result = row.generate_food_id_4;
     } else if (r < c5) {
@@ -125,7 +113,8 @@ bool GivingFoodService::canAddFoodUnlockCondition(int foodId) {
 bool GivingFoodService::canSatisfyGivingFoodVersion(int foodId) {
     FoodEntity food;
     SqliteDAOTmpl<FoodEntity>::getInstance()->getEntityDataById(foodId, food);
-    return QVUtils::MasterUtil::isUnlockTargetAppVer(food.android_version, appVersion());
+    return QVUtils::MasterUtil::isUnlockTargetAppVer(food.android_version,
+                                                     NativeExt::CommonNativeBridge::getAppVersion());
 }
 
 engine::Vec2 GivingFoodService::getFoodGeneratePosition() {
