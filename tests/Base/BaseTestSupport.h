@@ -30,6 +30,7 @@ protected:
         auto* files = engine::FileUtils::getInstance();
         files->reset();
         files->setDefaultResourceRootPath(packageRoot());
+        std::filesystem::create_directories(root_ + "writable");
         files->setWritablePath(root_ + "writable/");
         files->setSearchPaths({"csb", "csb/cut", "sound/se"});
         FileScramble::installReadFilter();
