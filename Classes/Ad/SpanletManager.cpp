@@ -13,6 +13,7 @@
 
 #include "Base/ApiCenter.h"
 #include "Base/FileScramble.h"
+#include "Native/CommonNativeBridge.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Data.h"
@@ -300,7 +301,8 @@ bool SpanletManager::parseAndGetInstalledDisplayParam(const Campaign& campaign) 
 bool SpanletManager::isInstalledTargetApp(const std::string& targetId, const std::vector<App>& apps) const {
     auto target = std::find_if(apps.begin(), apps.end(), [&](const App& a) { return a.id == targetId; });
     if (target == apps.end()) return true;
-    return installedAppQuery_ ? installedAppQuery_(target->package) : false;
+    if (installedAppQuery_) return installedAppQuery_(target->package);
+    return NativeExt::CommonNativeBridge::isInstalledApp(target->package.c_str());
 }
 
 long SpanletManager::convertDate(const std::string& date) {

@@ -49,7 +49,8 @@ public:
         std::vector<Campaign> campaigns;
     };
 
-    // Whether an app of that package is installed. Empty: nothing counts as installed.
+    // Whether an app of that package is installed. Empty: the Java side answers
+    // (CommonNativeBridge::isInstalledApp).
     using InstalledAppQuery = std::function<bool(const std::string& package)>;
 
     static SpanletManager* getInstance();

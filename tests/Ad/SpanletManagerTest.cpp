@@ -24,6 +24,8 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/UserDefault.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/jni/TestJvm.h"
 #include "engine/network/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -610,4 +612,24 @@ TEST_F(SpanletManagerTest, ASupersededDownloadIsIgnored) {
     EXPECT_EQ(download(), "success");
     EXPECT_EQ(first, 0);
     EXPECT_EQ(manager()->getInfoList().size(), 1u);
+}
+
+// Without a query of its own the manager asks the Java side (the stand-in in the embedded VM).
+TEST_F(SpanletManagerTest, InstalledTargetIsAskedOfTheJavaSide) {
+    ASSERT_TRUE(testjvm::start());
+    testjvm::reset();
+    manager()->setInstalledAppQuery(nullptr);
+    setOwnId(kOwnId);
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        engine::jni::JniHelper::callStaticVoidMethod(testjvm::kActivity, "setInstalledApp",
+                                                     "(Ljava/lang/String;Z)V", kOtherPackage, installed);
+        UserDefault::getInstance()->setDoubleForKey("skip_count", 0);
+        UserDefault::getInstance()->deleteValueForKey("last_displayed_at");
+        manager()->setInfoList({});
+        EXPECT_TRUE(evaluate(catalogueJson({CampaignJson{}})));
+        EXPECT_EQ(manager()->getInfoList().size(), installed ? 0u : 1u);
+        EXPECT_EQ(testjvm::lastCall("isInstalledApp"), std::string("isInstalledApp|") + kOtherPackage);
+    }
+    testjvm::reset();
 }
