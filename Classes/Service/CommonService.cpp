@@ -21,6 +21,14 @@
 
 namespace {
 
+// Truncates toward zero into the 32-bit range of the stored stamps; NaN gives 0.
+long wholeSeconds(double seconds) {
+    if (!(seconds == seconds)) return 0;
+    if (seconds >= 2147483647.0) return 2147483647L;
+    if (seconds <= -2147483648.0) return -2147483648L;
+    return static_cast<long>(seconds);
+}
+
 constexpr const char* kSourceFile = "jni/../../../Classes/Service/CommonService";
 constexpr int kAdRelayErrorLine = 258;
 
@@ -271,7 +279,7 @@ void CommonService::updateNextVideoAdCondition() {
     PlayerEntity player = gm->getPlayerEntity();
     // double: a float cannot hold today's clock to the second (its step is 128 s there)
     player.next_video_ad_will_displaye_at = static_cast<std::int32_t>(
-        static_cast<double>(QVUtils::TimeUtil::getNow()) + static_cast<double>(interval));
+        wholeSeconds(static_cast<double>(QVUtils::TimeUtil::getNow()) + static_cast<double>(interval)));
     gm->setPlayerEntity(player);
 }
 

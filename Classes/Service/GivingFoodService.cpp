@@ -15,6 +15,14 @@
 
 namespace {
 
+// Truncates toward zero into the 32-bit range of the stored stamps; NaN gives 0.
+long wholeSeconds(double seconds) {
+    if (!(seconds == seconds)) return 0;
+    if (seconds >= 2147483647.0) return 2147483647L;
+    if (seconds <= -2147483648.0) return -2147483648L;
+    return static_cast<long>(seconds);
+}
+
 // A whole-number percent 0..99 for the band and threshold draws.
 float percentDraw() {
     return static_cast<float>(static_cast<int>(QVUtils::MathUtil::getRandom_0_1() * 100.0f));
@@ -136,7 +144,7 @@ void GivingFoodService::addGivingFoodsWithTime(float interval) {
            !(static_cast<float>(away) < interval)) {
         const engine::Vec2 position = getFoodGeneratePosition();
         addGivingFoodInfo(getFoodId(grade), position.x, position.y);
-        away = static_cast<long>(static_cast<double>(away) - static_cast<double>(interval));
+        away = wholeSeconds(static_cast<double>(away) - static_cast<double>(interval));
     }
     renumberIds();
     PlayerEntity player = gm->getPlayerEntity();
@@ -193,12 +201,12 @@ int GivingFoodService::getRestSuperMogTime() {
     const PlayerEntity player = gm->getPlayerEntity();
     long length = 0;
     if (player.super_mog_time_type == kSuperMogTime30)
-        length = static_cast<long>(param.supermogtime_effect_time_1 * 60.0f - 1.0f);
+        length = wholeSeconds(param.supermogtime_effect_time_1 * 60.0f - 1.0f);
     else if (player.super_mog_time_type == kSuperMogTime90)
-        length = static_cast<long>(param.supermogtime_effect_time_2 * 60.0f - 1.0f);
+        length = wholeSeconds(param.supermogtime_effect_time_2 * 60.0f - 1.0f);
     const long rest =
         static_cast<long>(player.super_mog_time_started_at) + length - QVUtils::TimeUtil::getNow();
-    return rest > 0 ? static_cast<int>(rest) : 0;
+    return rest > 0 ? static_cast<int>(std::min(rest, 2147483647L)) : 0;
 }
 
 bool GivingFoodService::isSuperMogTime() {
@@ -300,7 +308,7 @@ int GivingFoodService::getTimeUntilFoodMax() {
     int foods = static_cast<int>(getGivingFoodList().size());
     int seconds = 0;
     while (canAddFood(foods)) {
-        seconds = static_cast<int>(static_cast<float>(seconds) + step);
+        seconds = static_cast<int>(wholeSeconds(static_cast<float>(seconds) + step));
         ++foods;
     }
     return seconds;

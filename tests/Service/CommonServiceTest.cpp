@@ -230,6 +230,15 @@ TEST_F(CommonServiceTest, VideoOfferTimingToTheSecond) {
     EXPECT_TRUE(common->isShowGivingFoodSpecialVideoPopup());
 }
 
+TEST_F(CommonServiceTest, VideoOfferStampStaysInRange) {
+    GivingFoodParams p;
+    p.videoInterval = 1e30f;
+    writeGivingFoodParameter(p);
+    gm->init();
+    gm->getCommonSvc()->updateNextVideoAdCondition();
+    EXPECT_EQ(gm->getPlayerEntity().next_video_ad_will_displaye_at, 2147483647);
+}
+
 TEST_F(CommonServiceTest, DigestVideoOfferDraw) {
     struct Case {
         int r;

@@ -381,6 +381,20 @@ TEST_F(GivingFoodServiceTest, DezodIzuVodiOffWhileClocksDifferOrNeverStarted) {
     EXPECT_EQ(gm->getPlayerEntity().super_mog_time_type, before.super_mog_time_type);
 }
 
+TEST_F(GivingFoodServiceTest, OutlandishLengthsStayInRange) {
+    GivingFoodParams p;
+    p.superMinutes1 = 1e30f;
+    p.superMinutes2 = -1e30f;
+    writeGivingFoodParameter(p);
+    startFood();
+    food->registerSuperMogTime(GivingFoodService::kSuperMogTime30);
+    EXPECT_EQ(food->getRestSuperMogTime(), 2147483647);
+    EXPECT_TRUE(food->isSuperMogTime());
+    food->registerSuperMogTime(GivingFoodService::kSuperMogTime90);
+    EXPECT_EQ(food->getRestSuperMogTime(), 0);
+    EXPECT_FALSE(food->isSuperMogTime());
+}
+
 TEST_F(GivingFoodServiceTest, FeverLengthAddsTheCostume) {
     startFood();
     EXPECT_FLOAT_EQ(food->getGivingFoodFever(), 15.0f);
