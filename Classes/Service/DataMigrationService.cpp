@@ -20,17 +20,12 @@
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
+#include "Native/AWSNativeBridge.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
-#if __has_include("Native/AWSNativeBridge.h")
-#include "Native/AWSNativeBridge.h"
-#define GORBLE_HAVE_AWS_BRIDGE 1
-#else
-#define GORBLE_HAVE_AWS_BRIDGE 0
-#endif
 
 using engine::network::HttpClient;
 using engine::network::HttpResponse;
@@ -315,7 +310,6 @@ void DataMigrationService::uploadMigrationDataToS3(const std::string& code, std:
         logResult("uploadMigrationDataToS3", kResultFailure);
         return onDone(kResultFailure);
     }
-#if GORBLE_HAVE_AWS_BRIDGE
     const std::uint64_t serial = ++uploadSerial_;
     onUploadDone_ = std::move(onDone);
     uploadCopyPath_ = copyPath;
@@ -330,11 +324,6 @@ void DataMigrationService::uploadMigrationDataToS3(const std::string& code, std:
         done(result);
     });
     NativeExt::AWSNativeBridge::uploadToS3(keyPrefix(), code + ".db", copyPath, 0);
-#else
-    std::remove(copyPath.c_str());
-    engine::androidLog(engine::LogPriority::Error, kTag, "%s", "[DataMigrationService] no upload bridge");
-    onDone(kResultFailure);
-#endif
 }
 
 // --- taking over -----------------------------------------------------------------------------------

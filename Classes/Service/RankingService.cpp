@@ -11,18 +11,13 @@
 
 #include "DataModel/Entity/RankingEatCount.h"
 #include "Manager/GameManager.h"
+#include "Native/CommonNativeBridge.h"
+#include "Native/LobiNativeBridge.h"
 #include "Service/CommonService.h"
 #include "Service/TutorialService.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 
-#if __has_include("Native/LobiNativeBridge.h") && __has_include("Native/CommonNativeBridge.h")
-#include "Native/CommonNativeBridge.h"
-#include "Native/LobiNativeBridge.h"
-#define GORBLE_HAVE_RANKING_BRIDGE 1
-#else
-#define GORBLE_HAVE_RANKING_BRIDGE 0
-#endif
 
 namespace {
 
@@ -114,11 +109,7 @@ bool RankingService::isResultPeriodOf(const RankingEntity& event, long now) cons
 }
 
 bool RankingService::isVersionSatisfied(const RankingEntity& event) const {
-#if GORBLE_HAVE_RANKING_BRIDGE
     return QVUtils::MasterUtil::isUnlockTargetAppVer(event.version, NativeExt::CommonNativeBridge::getAppVersion());
-#else
-    return QVUtils::MasterUtil::isUnlockTargetAppVer(event.version, "");
-#endif
 }
 
 bool RankingService::clocksDiffer() const {
@@ -302,27 +293,18 @@ void RankingService::sendRanking(std::function<void()> onDone) {
         if (!isExistsPlayerRanking(event.id)) addPlayerRanking(event.id, 0, false, false, 0);
         int count = RankingEatCount::plain(getPlayerRanking(event.id).ranking_eat_count);
         if (count < 1) continue;
-#if GORBLE_HAVE_RANKING_BRIDGE
         NativeExt::LobiNativeBridge::sendRanking(event.lobiId, count, [onDone](std::string) { onDone(); });
         sent = true;
-#else
-        engine::androidLog(engine::LogPriority::Error, "gorble", "%s", "RankingService: no ranking bridge; score not sent");
-#endif
     }
     if (!sent) onDone();
 }
 
 void RankingService::getRank(int id, RankCallback onRank) {
     if (id < 1) return;
-#if GORBLE_HAVE_RANKING_BRIDGE
     auto keep = holdSelf();
     NativeExt::LobiNativeBridge::getRankingList([keep, id, onRank](std::string json) {
         keep->onRankReply(id, json, onRank);
     });
-#else
-    (void)onRank;
-    engine::androidLog(engine::LogPriority::Error, "gorble", "%s", "RankingService: no ranking bridge; own rank not asked");
-#endif
 }
 
 void RankingService::onRankReply(int id, const std::string& json, const RankCallback& onRank) {
@@ -367,17 +349,11 @@ void RankingService::onRankReply(int id, const std::string& json, const RankCall
 }
 
 void RankingService::getRankingList(int id, BoardCallback onList) {
-#if GORBLE_HAVE_RANKING_BRIDGE
     auto keep = holdSelf();
     NativeExt::LobiNativeBridge::getRankingDetail(getRanking(id).lobiId, kBoardLines,
                                                   [keep, id, onList](std::string json) {
                                                       keep->onBoardReply(id, json, onList);
                                                   });
-#else
-    (void)id;
-    (void)onList;
-    engine::androidLog(engine::LogPriority::Error, "gorble", "%s", "RankingService: no ranking bridge; board not asked");
-#endif
 }
 
 void RankingService::onBoardReply(int id, const std::string& json, const BoardCallback& onList) {
@@ -405,17 +381,11 @@ void RankingService::onBoardReply(int id, const std::string& json, const BoardCa
 }
 
 void RankingService::updateUserName(std::string name) {
-#if GORBLE_HAVE_RANKING_BRIDGE
     NativeExt::LobiNativeBridge::updateUserName(name);
-#else
-    (void)name;
-#endif
 }
 
 void RankingService::presentRanking() {
-#if GORBLE_HAVE_RANKING_BRIDGE
     NativeExt::LobiNativeBridge::presentRanking();
-#endif
 }
 
 // --- rewards -----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Service/TutorialService.h"
 
 #include "Manager/GameManager.h"
+#include "engine/base/Log.h"
 
 bool TutorialService::init() {
     updatePhase();
@@ -42,3 +43,30 @@ std::string TutorialService::getTutorialText(kTutorialPhase phase) { return read
 std::string TutorialService::getTutorialImage(kTutorialPhase phase) { return readRow(phase).image; }
 
 bool TutorialService::getIsPopupClose(kTutorialPhase phase) { return readRow(phase).close_flag != 0; }
+
+// The tutorial popup and the tap icon are scene-file widgets of their own; until they are
+// part of the game these show nothing (and say so in the log) instead of guessing at them.
+bool TutorialService::showTutorialPopupIfEnable(int z, engine::Node* scene, const std::function<void()>& onClose) {
+    if (isReachedPhase(kPhaseFinished) || !scene) return false;
+    (void)z;
+    (void)onClose;
+    engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
+                       "[TutorialService::showTutorialPopupIfEnable] no tutorial popup in this build");
+    return false;
+}
+
+void TutorialService::showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position, float rotation,
+                                         bool swipe) {
+    (void)z;
+    (void)scene;
+    (void)position;
+    (void)rotation;
+    (void)swipe;
+    engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
+                       "[TutorialService::showTutorialFinger] no tap icon in this build");
+}
+
+void TutorialService::hideTutorialFinger() {
+    if (!finger_) return;
+    finger_ = nullptr;
+}

@@ -1,0 +1,330 @@
+#include "Service/DataMigrationService.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <gorble/BuildSettings.h>
+
+#include "Base/ApiCenter.h"
+#include "Service/ServiceTestSupport.h"
+#include "StandinServer.h"
+#include "Utils/AppSettings.h"
+#include "engine/base/Log.h"
+
+#include "Native/AWSNativeBridge.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Result = DataMigrationService::Result;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DataMigrationServiceTest : public servicetest::World {
+protected:
+    void SetUp() override {
+        World::SetUp();
+        // the stand-in stamps expiries with the real clock
+        setNow(static_cast<long>(std::time(nullptr)));
+        root_ = dir_ + "standin/";
+        // the smallest master data the stand-in starts with
+        fs::create_directories(root_ + "data/ad");
+        for (const char* group : {"version", "install_app", "parameter", "word", "story", "banner"})
+            std::ofstream(root_ + "data/" + group + ".json")
+                << "{\"" << group
+                << "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"},{\"key_0\":1}]}";
+        std::ofstream(root_ + "data/spanlet.json") << "{\"apps\":[],\"campaigns\":[]}";
+        standin::Options options;
+        options.storeDir = root_ + "store";
+        options.dataDir = root_ + "data";
+        options.hangSeconds = 2;
+        server_ = std::make_unique<standin::Server>(options);
+        ASSERT_GT(server_->start(), 0) << server_->error();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+        AppSettings::getInstance()->setDataMigrationHost(server_->baseUrl());
+        AppSettings::getInstance()->setS3Endpoint(server_->baseUrl() + "/s3/");
+
+        writeLocalGrade(1);
+        start();
+        DataMigrationService::destory();
+        engine::Log::instance().clear();
+    }
+    void TearDown() override {
+        DataMigrationService::destory();
+        engine::network::HttpClient::destroyInstance();
+        server_.reset();
+        AppSettings::getInstance()->resetToDefaults();
+        World::TearDown();
+    }
+
+    DataMigrationService* svc() { return DataMigrationService::getInstance(); }
+
+    static void writeLocalGrade(int grade) {
+        auto* dao = PlayerDAO<PlayerEntity>::getInstance();
+        PlayerEntity p;
+        dao->getEntityDataById(1, p);
+        p.grade = grade;
+        dao->updateData(p);
+    }
+    int localGrade() {
+        PlayerEntity p;
+        p.grade = -1;
+        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
+        return p.grade;
+    }
+
+    // A save of another device: a keyed file whose player row has `grade`.
+    std::string otherSave(int grade) {
+        std::string other = dir_ + "other/";
+        fs::create_directories(other);
+        PlayerDAO<PlayerEntity>::destroy();
+        DatabaseFile::setDirectory(other);
+        PlayerDAO<PlayerEntity>::getInstance()->createTable();
+        writeLocalGrade(grade);
+        PlayerDAO<PlayerEntity>::destroy();
+        DatabaseFile::setDirectory(dir_);
+        std::string bytes = readFile(other + "gorble.db");
+        fs::remove_all(other);
+        return bytes;
+    }
+
+    std::string issueCode() {
+        auto res = client_->Post("/api/appData",
+                                 R"({"appId":"5","appdata":"","del":"false","platformId":"2","userId":"u"})",
+                                 "application/json");
+        return res && res->status == 200 ? res->body : std::string();
+    }
+    void putObject(const std::string& code, const std::string& bytes) {
+        fs::path object = fs::path(root_) / "store" / "objects" / gorble::build::kS3Bucket / "data_migration" /
+                          gorble::build::kDataMigrationAppId / (code + ".db");
+        fs::create_directories(object.parent_path());
+        std::ofstream(object, std::ios::binary) << bytes;
+    }
+    bool isRegistered(const std::string& code) {
+        auto res = client_->Get(("/api/appData/id/?_id=" + code).c_str());
+        return res && res->body.find("\"status\":\"0\"") != std::string::npos;
+    }
+
+    // Runs the takeover and pumps the main thread until its result.
+    int migrate(const std::string& code) {
+        int result = -1;
+        svc()->migrate(code, [&result](Result r) { result = r; });
+        pumpUntil([&result] { return result != -1; });
+        return result;
+    }
+    static bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine::MainThreadQueue::instance().runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // The engine's HTTP client names the URL of a failed request, which carries the code by
+    // the protocol; every other line must not.
+    static bool logMentions(const std::string& text) {
+        for (const auto& line : engine::Log::instance().lines())
+            if (line.text.find(text) != std::string::npos && line.text.rfind("HttpClient:", 0) != 0) return true;
+        return false;
+    }
+
+    std::string root_;
+    std::unique_ptr<standin::Server> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(DataMigrationServiceTest, TakeoverResults) {
+    struct Case {
+        const char* name;
+        // prepares the stand-in and returns the code the player types
+        std::function<std::string()> prepare;
+        int result;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"a good save", [this] {
+             std::string code = issueCode();
+             putObject(code, otherSave(7));
+             return code;
+         }, 0, true},
+        {"unknown code", [] { return std::string("Unknown12345"); }, 2, false},
+        {"nothing uploaded for the code", [this] { return issueCode(); }, 4, false},
+        {"expired", [this] {
+             std::string code = issueCode();
+             putObject(code, otherSave(7));
+             setNow(static_cast<long>(std::time(nullptr)) + 8 * 24 * 3600);
+             return code;
+         }, 3, false},
+        {"download refused", [this] {
+             std::string code = issueCode();
+             putObject(code, otherSave(7));
+             server_->setFailure("/s3/", standin::FailMode::Status500);
+             return code;
+         }, 1, false},
+        {"download cut short", [this] {
+             std::string code = issueCode();
+             putObject(code, otherSave(7));
+             server_->setFailure("/s3/", standin::FailMode::Truncate);
+             return code;
+         }, 1, false},
+        {"not a database", [this] {
+             std::string code = issueCode();
+             putObject(code, std::string(4096, 'x'));
+             return code;
+         }, 1, false},
+        {"a save without the player row", [this] {
+             std::string code = issueCode();
+             std::string save = otherSave(7);
+             std::string other = dir_ + "norow/";
+             fs::create_directories(other);
+             std::ofstream(other + "gorble.db", std::ios::binary) << save;
+             {
+                 sqlite3* db = nullptr;
+                 DatabaseFile::openKeyed(other + "gorble.db", &db);
+                 sqlite3_exec(db, "DELETE FROM player;", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+             }
+             putObject(code, readFile(other + "gorble.db"));
+             return code;
+         }, 1, false},
+        {"status reply garbled", [this] {
+             std::string code = issueCode();
+             putObject(code, otherSave(7));
+             server_->setFailure("/api/appData/id/", standin::FailMode::Html);
+             return code;
+         }, 1, false},
+        {"a code that is no code", [] { return std::string("../../x"); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        server_->clearFailures();
+        setNow(static_cast<long>(std::time(nullptr)));
+        std::string code = c.prepare();
+        ASSERT_FALSE(code.empty()) << c.name;
+        std::string before = readFile(DatabaseFile::defaultPath());
+        EXPECT_EQ(migrate(code), c.result) << c.name;
+        if (c.replaced) {
+            EXPECT_EQ(localGrade(), 7) << c.name;
+            EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().grade, 7) << c.name;
+            EXPECT_TRUE(GameManager::IsInit()) << c.name;
+            EXPECT_FALSE(isRegistered(code)) << c.name << ": the code is used up";
+            writeLocalGrade(1);
+        } else {
+            EXPECT_EQ(readFile(DatabaseFile::defaultPath()), before) << c.name << ": save untouched";
+            EXPECT_EQ(localGrade(), 1) << c.name;
+        }
+        // nothing left beside the save
+        EXPECT_FALSE(fs::exists(DatabaseFile::defaultPath() + ".download")) << c.name;
+        EXPECT_FALSE(fs::exists(DatabaseFile::defaultPath() + ".bak")) << c.name;
+        EXPECT_FALSE(logMentions(code)) << c.name << ": the code reached the log";
+    }
+}
+
+TEST_F(DataMigrationServiceTest, UnknownCodeEndsTheTakeoverAtOnce) {
+    EXPECT_EQ(migrate("Unknown12345"), DataMigrationService::kResultNotRegistered);
+    EXPECT_EQ(server_->hits("/api/appData/validate/"), 0);
+    EXPECT_EQ(server_->hits("/api/appData/expireTime/"), 0);
+}
+
+TEST_F(DataMigrationServiceTest, NoCodeHeldAtStart) {
+    EXPECT_FALSE(svc()->hasMigrationId());
+    EXPECT_FALSE(svc()->validateLocalMigrationId());
+    EXPECT_EQ(svc()->getMigrationId(), "");
+}
+
+TEST(DataMigrationCode, OnlyLettersAndDigitsOfEightToSixteen) {
+    struct Case {
+        std::string code;
+        bool ok;
+    };
+    const Case cases[] = {{"abcd1234", true},     {"ABCDEFGH12345678", true}, {"abc1234", false},
+                          {"ABCDEFGH123456789", false}, {"abcd/234", false}, {"abcd.234", false},
+                          {"", false},            {"abcd 1234", false},      {"ａｂｃｄ1234", false}};
+    for (const Case& c : cases) EXPECT_EQ(DataMigrationService::isWellFormedCode(c.code), c.ok) << c.code;
+}
+
+// The upload's result arrives from the Java side; here the receiver is driven by hand.
+class DataMigrationIssueTest : public DataMigrationServiceTest {
+protected:
+    int issue(int uploadResult, std::string* copyPath = nullptr) {
+        int result = -1;
+        svc()->generateMigrationID([&result](Result r) { result = r; });
+        // the copy to upload appears once the code and its expiry are known
+        pumpUntil([this, &result] { return result != -1 || !copyFiles().empty(); });
+        if (result != -1) return result;
+        if (copyPath) *copyPath = copyFiles().front();
+        NativeExt::AWSNativeBridge::cbAws(uploadResult);
+        pumpUntil([&result] { return result != -1; });
+        return result;
+    }
+    std::vector<std::string> copyFiles() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            std::string name = e.path().filename().string();
+            if (name != "gorble.db" && e.path().extension() == ".db") out.push_back(e.path().string());
+        }
+        return out;
+    }
+};
+
+TEST_F(DataMigrationIssueTest, IssuedCodeIsHeldAndItsCopyRemoved) {
+    std::string copy;
+    EXPECT_EQ(issue(0, &copy), DataMigrationService::kResultOk);
+    ASSERT_TRUE(svc()->hasMigrationId());
+    std::string code = svc()->getMigrationId();
+    EXPECT_TRUE(DataMigrationService::isWellFormedCode(code));
+    EXPECT_EQ(fs::path(copy).filename().string(), code + ".db");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerDataMigrationEntity().migration_id, code);
+    EXPECT_FALSE(logMentions(code));
+    EXPECT_FALSE(logMentions(svc()->getRecord().uuid));
+    EXPECT_FALSE(svc()->getRecord().uuid.empty());
+
+    // valid below the expiry, dropped at the expiry second
+    long expiry = svc()->getRecord().expiration_time;
+    setNow(expiry - 1);
+    EXPECT_TRUE(svc()->validateLocalMigrationId());
+    setNow(expiry);
+    EXPECT_FALSE(svc()->validateLocalMigrationId());
+    EXPECT_FALSE(svc()->hasMigrationId());
+    EXPECT_EQ(GameManager::getInstance()->getPlayerDataMigrationEntity().migration_id, "");
+    EXPECT_EQ(GameManager::getInstance()->getPlayerDataMigrationEntity().expiration_time, 0);
+}
+
+TEST_F(DataMigrationIssueTest, FailedUploadLeavesNoCode) {
+    std::string copy;
+    EXPECT_EQ(issue(1, &copy), DataMigrationService::kResultFailure);
+    EXPECT_FALSE(svc()->hasMigrationId());
+    EXPECT_EQ(GameManager::getInstance()->getPlayerDataMigrationEntity().migration_id, "");
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(DataMigrationIssueTest, RegisterFailureOrExpiredCode) {
+    server_->setFailure("/api/appData/expireTime/", standin::FailMode::Html);
+    EXPECT_EQ(issue(0), DataMigrationService::kResultFailure);
+    server_->clearFailures();
+    setNow(static_cast<long>(std::time(nullptr)) + 8 * 24 * 3600);
+    EXPECT_EQ(issue(0), DataMigrationService::kResultExpired);
+    EXPECT_FALSE(svc()->hasMigrationId());
+    EXPECT_TRUE(copyFiles().empty());
+}
+
+TEST_F(DataMigrationIssueTest, AStaleUploadReportIsDropped) {
+    EXPECT_EQ(issue(0), DataMigrationService::kResultOk);
+    // a second report of the same upload finds nothing waiting
+    NativeExt::AWSNativeBridge::cbAws(1);
+    EXPECT_TRUE(svc()->hasMigrationId());
+}
+
+}  // namespace
