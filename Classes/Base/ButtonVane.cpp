@@ -27,7 +27,8 @@ ButtonVane::~ButtonVane() { *alive_ = false; }
 bool ButtonVane::setBaseProc(engine::Node* parent, const std::string& name, const std::string& animationFile,
                              const std::string& pushAnimation, const std::string& releaseAnimation,
                              bool simpleEffect) {
-    if (!parent) return false;
+    // an empty name ("" or a bare "//") names no button
+    if (!parent || name.empty() || name == "//") return false;
     auto* button = dynamic_cast<engine::ui::Button*>(parent->findChildByName(name));
     if (!button) return false;
 

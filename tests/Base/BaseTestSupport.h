@@ -65,6 +65,13 @@ protected:
         std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // Copies a folder of packed files into the package folder.
+    void copyPackage(const std::string& packedDir) const {
+        std::filesystem::copy(packedDir, packageRoot(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+
     static engine::Director* director() { return engine::Director::getInstance(); }
     static engine::EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
     // Ticks of 1/60 s.

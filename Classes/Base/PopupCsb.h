@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Base/BaseCsb.h"
+
+// Base of the popups: a main-action button (key 0) and a close button (key 1), found at any
+// depth of the scene file by the names a popup sets in initPreparedBtnName, each running the
+// callback a popup sets in addBtnEventListener. Popups open with "in" and close with "out",
+// removing themselves at the end of "out".
+class PopupCsb : public BaseCsb {
+public:
+    PopupCsb();
+
+    // "show": addBtnEvent, then the callback; "hide": the common service's enable-to-interrupt
+    // flag set, then the callback; any other name plays as BaseCsb's.
+    void playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) override;
+
+    // Clears the buttons, runs the two hooks, binds keys 0 and 1. An override calls it first.
+    virtual void addBtnEvent();
+    virtual void initPreparedBtnName() {}
+    virtual void addBtnEventListener() {}
+    virtual std::string getMainActionBtnName() const { return mainActionBtnName_; }
+    virtual void setMainActionBtnName(const std::string& name) { mainActionBtnName_ = name; }
+    virtual std::string getCloseBtnName() const { return closeBtnName_; }
+    virtual void setCloseBtnName(const std::string& name) { closeBtnName_ = name; }
+    virtual std::function<void()> getMainActionCB() const { return mainActionCB_; }
+    virtual void setMainActionCB(std::function<void()> callback) { mainActionCB_ = std::move(callback); }
+    virtual std::function<void()> getCloseCB() const { return closeCB_; }
+    virtual void setCloseCB(std::function<void()> callback) { closeCB_ = std::move(callback); }
+
+    void onTapMainAction(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // Clears the press lock and every callback of this popup first, so nothing in a closing
+    // popup reacts to later taps.
+    void onTapClose(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+private:
+    std::string mainActionBtnName_;
+    std::string closeBtnName_;
+    std::function<void()> mainActionCB_;
+    std::function<void()> closeCB_;
+};
