@@ -1,6 +1,7 @@
 #include "Scene/LogoScene.h"
 
 #include <algorithm>
+#include <new>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -24,6 +25,9 @@
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/device/MessageBox.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/ActionInterval.h"
+#include "engine/scene/Director.h"
 #include "engine/zip/ZipFile.h"
 
 namespace {
@@ -519,3 +523,115 @@ void LogoSceneFlow::onMoveScene(long) {
     }
     if (hooks_.moveScene) hooks_.moveScene(next);
 }
+
+// -------------------------------------------------------------------------------- LogoScene
+
+namespace {
+
+LogoScene::ScreenFactory& screenFactory() {
+    static LogoScene::ScreenFactory factory;
+    return factory;
+}
+
+std::function<void(std::function<void()>)>& catalogueFetcher() {
+    static std::function<void(std::function<void()>)> fetcher;
+    return fetcher;
+}
+
+const char* screenName(LogoSceneFlow::NextScreen next) {
+    return next == LogoSceneFlow::NextScreen::Terms ? "TermsScene" : "GivingFoodScene";
+}
+
+}  // namespace
+
+void LogoScene::setScreenFactory(ScreenFactory factory) { screenFactory() = std::move(factory); }
+
+void LogoScene::setCatalogueFetcher(std::function<void(std::function<void()> done)> fetcher) {
+    catalogueFetcher() = std::move(fetcher);
+}
+
+LogoScene* LogoScene::create() {
+    LogoScene* screen = new (std::nothrow) LogoScene();
+    if (screen && screen->init()) {
+        screen->autorelease();
+        return screen;
+    }
+    delete screen;
+    return nullptr;
+}
+
+engine::Scene* LogoScene::createScene() {
+    engine::Scene* holder = engine::Scene::create();
+    LogoScene* screen = create();
+    if (!holder || !screen) return nullptr;
+    holder->addChild(screen);
+    return holder;
+}
+
+LogoScene::LogoScene() {
+    LogoSceneFlow::Hooks hooks;
+    hooks.fetchCatalogue = [](std::function<void()> done) {
+        if (catalogueFetcher()) {
+            catalogueFetcher()(std::move(done));
+        } else {
+            done();
+        }
+    };
+    hooks.moveScene = [](LogoSceneFlow::NextScreen next) {
+        engine::Scene* scene = screenFactory() ? screenFactory()(next) : nullptr;
+        if (!scene) {
+            engine::log("[LogoScene] next screen: %s (not built)", screenName(next));
+            return;
+        }
+        engine::log("[LogoScene] next screen: %s", screenName(next));
+        engine::Director::getInstance()->replaceScene(scene);
+    };
+    flow_ = std::make_unique<LogoSceneFlow>(std::move(hooks));
+}
+
+LogoScene::~LogoScene() {
+    if (splash_) splash_->stopAllActions();
+}
+
+bool LogoScene::init() {
+    engine::log("[%s]", "virtual bool LogoScene::init()");
+    if (!SceneVane::init()) return false;
+    if (GameManager::isJapanese()) {
+        // the ad network's bottom banner has no module on this platform yet
+        engine::log("[LogoScene] bottom banner spot %s", "548558");
+    } else {
+        NativeExt::AdNativeBridge::registerAdMobBanner();
+        NativeExt::AdNativeBridge::registerAdMobInterstitial();
+    }
+    return true;
+}
+
+void LogoScene::onEnter() {
+    engine::log("[%s]", "virtual void LogoScene::onEnter()");
+    SceneVane::onEnter();
+}
+
+void LogoScene::onExit() {
+    engine::log("[%s]", "virtual void LogoScene::onExit()");
+    SceneVane::onExit();
+}
+
+void LogoScene::initUI() {
+    SceneVane::initUI();
+    splash_ = engine::Sprite::create("splash.png");
+    if (splash_) {
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        splash_->setPosition(win.width * 0.5f, win.height * 0.5f);
+        const float width = splash_->getContentSize().width;
+        if (width > 0) splash_->setScale(win.width / width);
+        addChild(splash_);
+        splash_->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::FadeOut::create(0.1f)));
+    } else {
+        engine::log("[LogoScene] splash.png not found");
+    }
+    flow_->start();
+}
+
+void LogoScene::initAdSettingsAfterDataInit() { NativeExt::AdNativeBridge::initAdstirVideo(); }
+
+void LogoScene::onMoveScene(long sceneId) { flow_->onMoveScene(sceneId); }

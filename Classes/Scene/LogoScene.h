@@ -11,11 +11,13 @@
 
 #include <picojson.h>
 
+#include "Base/SceneVane.h"
 #include "DataModel/DAO/ColumnType.h"
 #include "DataModel/DAO/DatabaseProtocol.h"
 #include "DataModel/Entity/VersionInfoEntity.h"
 
 namespace engine {
+class Sprite;
 namespace network {
 class HttpClient;
 class HttpResponse;
@@ -197,4 +199,44 @@ private:
     bool waitingForTime_ = false;
     bool movedOn_ = false;
     std::shared_ptr<bool> alive_;  // replies arriving after destruction are dropped
+};
+
+// The first screen of every start: the splash over the loading area while the master data is
+// brought up to date, then the game is initialised and the start-up moves on (LogoSceneFlow).
+// It sits inside a plain holder scene.
+class LogoScene : public SceneVane {
+public:
+    // Builds the screen of a next-screen choice; null while that screen does not exist yet
+    // (the move is then only logged). Main thread only.
+    using ScreenFactory = std::function<engine::Scene*(LogoSceneFlow::NextScreen)>;
+    static void setScreenFactory(ScreenFactory factory);
+    // The catalogue's download for the flow (see LogoSceneFlow::Hooks::fetchCatalogue).
+    static void setCatalogueFetcher(std::function<void(std::function<void()> done)> fetcher);
+
+    // A plain holder scene with a new start-up screen as its only child; null on failure.
+    static engine::Scene* createScene();
+    // Allocates, sets up and autoreleases a start-up screen; null when the set-up fails.
+    static LogoScene* create();
+
+    LogoScene();
+    ~LogoScene() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void initUI() override;
+    void onMoveScene(long sceneId) override;
+
+    virtual VersionInfoEntity getVersionInfoEntity() const { return flow_->getVersionInfoEntity(); }
+    virtual void setVersionInfoEntity(VersionInfoEntity v) { flow_->setVersionInfoEntity(v); }
+
+    // Starts nothing on this platform.
+    void initAdSettingsAfterDataInit();
+
+    LogoSceneFlow* getFlow() const { return flow_.get(); }
+    engine::Sprite* getSplashSprite() const { return splash_; }
+
+private:
+    std::unique_ptr<LogoSceneFlow> flow_;
+    engine::Sprite* splash_ = nullptr;  // a child of the screen
 };
