@@ -121,7 +121,23 @@ int PlayerStateStore::save(const PlayerState& state, float windowWidth, float wi
     const std::vector<TypedRow> eatFoods = eatFoodRows(state.eatFoods);
     const std::vector<TypedRow> costumes = costumeRows(state.costumes);
 
-    DatabaseScope scope(PlayerDAO<PlayerEntity>::getInstance()->getDBPath());
+    const std::string path = PlayerDAO<PlayerEntity>::getInstance()->getDBPath();
+    // the one transaction covers only tables of the same file
+    const std::string paths[] = {
+        PlayerDAO<PlayerGivingFoodEntity>::getInstance()->getDBPath(),
+        PlayerDAO<PlayerRankingEntity>::getInstance()->getDBPath(),
+        PlayerDAO<PlayerMogEntity>::getInstance()->getDBPath(),
+        PlayerDAO<PlayerEatFoodEntity>::getInstance()->getDBPath(),
+        PlayerDAO<PlayerCostumeEntity>::getInstance()->getDBPath(),
+        PlayerDAO<PlayerDataMigrationEntity>::getInstance()->getDBPath(),
+    };
+    for (const std::string& other : paths) {
+        if (other != path) {
+            engine::log("セーブ失敗 : player tables in different files");
+            return SQLITE_MISUSE;
+        }
+    }
+    DatabaseScope scope(path);
     if (!scope.isOpen()) {
         engine::log("セーブ失敗 : open %d", scope.result());
         return scope.result() != SQLITE_OK ? scope.result() : SQLITE_ERROR;

@@ -16,6 +16,7 @@
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/Device.h"
 #include "engine/device/MessageBox.h"
 
 namespace {
@@ -215,6 +216,21 @@ TEST_F(LogoSceneFlowTest, FailedDownloads) {
             EXPECT_EQ(logotest::dumpTable(dir_.db(), "speaker"), "1|old1|1.5|\n2|old2|1.5|\n");
         }
     }
+}
+
+// Chinese-language devices fetch from the second host under its own path.
+TEST_F(LogoSceneFlowTest, ChineseDevicesUseTheSecondHost) {
+    serve(1, 0, "cn");
+    AppSettings::getInstance()->setStorageHost("http://127.0.0.1:1");
+    AppSettings::getInstance()->setStorageHostCn(server_->baseUrl());
+    engine::Device::setCurrentLanguage(engine::LanguageType::Chinese);
+    EXPECT_EQ(LogoSceneFlow::masterUrl(kMasterTypeWord), server_->baseUrl() + "/json/gorble/prd/word.json.encrypted.zip");
+    storedPlayer(1, 1);
+    run(false);
+    engine::Device::setCurrentLanguage(engine::LanguageType::English);
+    EXPECT_EQ(offline_, std::optional<bool>(false));
+    EXPECT_EQ(server_->hits("/json/gorble/prd/version.json.encrypted.zip"), 1);
+    EXPECT_EQ(LogoSceneFlow::masterUrl(kMasterTypeWord), "http://127.0.0.1:1/prd/word.json.encrypted.zip");
 }
 
 // After a data transfer the manager is initialised already: nothing is downloaded.
