@@ -19,6 +19,9 @@
 #include "engine/base/Log.h"
 
 #include "Native/AWSNativeBridge.h"
+#include "Native/NativeEntryPoints.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/jni/TestJvm.h"
 
 namespace fs = std::filesystem;
 
@@ -325,6 +328,59 @@ TEST_F(DataMigrationIssueTest, AStaleUploadReportIsDropped) {
     // a second report of the same upload finds nothing waiting
     NativeExt::AWSNativeBridge::cbAws(1);
     EXPECT_TRUE(svc()->hasMigrationId());
+}
+
+// Issue on one device with the Java side's upload into the stand-in's object storage, then take
+// the save over on another device with the code.
+class DataMigrationJavaTest : public DataMigrationServiceTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testjvm::start());
+        static const bool bound = NativeExt::registerNativeCallbacks();
+        ASSERT_TRUE(bound);
+        testjvm::reset();
+        DataMigrationServiceTest::SetUp();
+        engine::jni::JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStoreDir", "(Ljava/lang/String;)V",
+                                                     root_ + "store/objects");
+    }
+    void TearDown() override {
+        testjvm::awaitIdle();
+        engine::MainThreadQueue::instance().runPending();
+        testjvm::reset();
+        DataMigrationServiceTest::TearDown();
+    }
+};
+
+TEST_F(DataMigrationJavaTest, IssueThenTakeOverOnAnotherDevice) {
+    writeLocalGrade(5);
+    int issued = -1;
+    svc()->generateMigrationID([&issued](Result r) { issued = r; });
+    ASSERT_TRUE(pumpUntil([&issued] { return issued != -1; }));
+    ASSERT_EQ(issued, DataMigrationService::kResultOk);
+    const std::string code = svc()->getMigrationId();
+    EXPECT_EQ(testjvm::lastCall("uploadToS3"),
+              "uploadToS3|" + DataMigrationService::keyPrefix() + "|" + code + ".db|" + dir_ + code + ".db");
+    EXPECT_FALSE(fs::exists(dir_ + code + ".db"));  // the local copy is gone
+
+    // the other device: its own save of grade 1, a service of its own
+    writeLocalGrade(1);
+    DataMigrationService::destory();
+    EXPECT_EQ(migrate(code), DataMigrationService::kResultOk);
+    EXPECT_EQ(localGrade(), 5);
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().grade, 5);
+    // the taken-over file does not bring the issuing device's code along
+    EXPECT_EQ(GameManager::getInstance()->getPlayerDataMigrationEntity().migration_id, "");
+    // used up: a second takeover is refused
+    EXPECT_EQ(migrate(code), DataMigrationService::kResultNotRegistered);
+}
+
+TEST_F(DataMigrationJavaTest, UploadRefusedByTheJavaSide) {
+    testjvm::setFailMode("uploadToS3", testjvm::kModeFail);
+    int issued = -1;
+    svc()->generateMigrationID([&issued](Result r) { issued = r; });
+    ASSERT_TRUE(pumpUntil([&issued] { return issued != -1; }));
+    EXPECT_EQ(issued, DataMigrationService::kResultFailure);
+    EXPECT_FALSE(svc()->hasMigrationId());
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// The ranking service against the Java stand-in's ranking board in the embedded VM: scores
+// sent, the player's own rank and the top of a board, the replies arriving from the stand-in's
+// thread.
+#include <algorithm>
+#include <ctime>
+
+#include "DataModel/Entity/RankingEatCount.h"
+#include "Native/LobiNativeBridge.h"
+#include "Native/NativeEntryPoints.h"
+#include "Service/RankingService.h"
+#include "Service/ServiceTestSupport.h"
+#include "Service/TutorialService.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/jni/TestJvm.h"
+
+namespace {
+
+using engine::jni::JniHelper;
+
+std::string localDate(long t) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+class RankingServiceJavaTest : public servicetest::World {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testjvm::start());
+        static const bool bound = NativeExt::registerNativeCallbacks();
+        ASSERT_TRUE(bound);
+        testjvm::reset();
+        World::SetUp();
+        std::vector<std::vector<std::string>> rows;
+        for (int id : {1, 2})
+            rows.push_back({std::to_string(id), "board_" + std::to_string(id), id == 1 ? "3" : "5",
+                            localDate(kNow - 100), localDate(kNow + 100), localDate(kNow + 200)});
+        servicetest::writeMaster<RankingEntity>(
+            "ranking", {{"id", 'k'}, {"lobiId", 't'}, {"foodId", 'i'}, {"start", 't'}, {"end", 't'}, {"resultEnd", 't'}},
+            rows);
+        GameManager* gm = start();
+        editPlayer([](PlayerEntity& p) { p.tutorial_phase = 10; });
+        gm->getTutorialSvc()->updatePhase();
+        svc_ = gm->getRankingSvc();
+    }
+    void TearDown() override {
+        testjvm::awaitIdle();
+        engine::MainThreadQueue::instance().runPending();
+        World::TearDown();
+    }
+    static void deliver() {
+        ASSERT_TRUE(testjvm::awaitIdle());
+        engine::Director::getInstance()->step(1.f / 30.f);
+    }
+    static std::vector<std::string> calls(const std::string& method) {
+        std::vector<std::string> out;
+        for (const std::string& c : testjvm::recorded())
+            if (c.rfind(method + "|", 0) == 0 || c == method) out.push_back(c);
+        return out;
+    }
+    static void boardEntry(const std::string& board, const std::string& name, long score) {
+        JniHelper::callStaticVoidMethod(testjvm::kActivity, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V",
+                                        board, name, static_cast<jlong>(score));
+    }
+    static void scriptedReply(const std::string& method, const std::string& text) {
+        JniHelper::callStaticVoidMethod(testjvm::kActivity, "setScriptedReply",
+                                        "(Ljava/lang/String;Ljava/lang/String;)V", method, text);
+    }
+
+    RankingService* svc_ = nullptr;
+};
+
+TEST_F(RankingServiceJavaTest, DigestedFoodsSendTheRunningEventsCounts) {
+    svc_->addRankingEatCount({3, 3, 5, 7});
+    deliver();
+    // event 1 alone first (event 2 had nothing yet), then both
+    EXPECT_EQ(calls("sendRanking"),
+              (std::vector<std::string>{"sendRanking|board_1|2", "sendRanking|board_1|2", "sendRanking|board_2|1"}));
+}
+
+TEST_F(RankingServiceJavaTest, SendFinishesWhenTheReplyArrives) {
+    svc_->updatePlayerRanking(2, 6, true, false, 0);
+    int done = 0;
+    svc_->sendRanking([&done] { ++done; });
+    EXPECT_EQ(done, 0);  // the reply comes through the main thread's queue
+    deliver();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(calls("sendRanking"), (std::vector<std::string>{"sendRanking|board_2|6"}));
+}
+
+TEST_F(RankingServiceJavaTest, OwnRankFromTheBoard) {
+    boardEntry("board_1", "rival", 50);
+    svc_->updatePlayerRanking(1, 12, true, false, 0);
+    svc_->sendRanking();
+    deliver();
+    int rank = -1, score = -1;
+    std::string name;
+    svc_->getRank(1, [&](int r, std::string n, int s) {
+        rank = r;
+        name = n;
+        score = s;
+    });
+    deliver();
+    EXPECT_EQ(rank, 2);
+    EXPECT_EQ(score, 12);
+    PlayerRankingEntity stored = svc_->getPlayerRanking(1);
+    EXPECT_EQ(stored.rank, 2);
+    EXPECT_EQ(RankingEatCount::plain(stored.ranking_eat_count), 12);
+}
+
+TEST_F(RankingServiceJavaTest, OwnRankOnABoardWithoutAScore) {
+    int calls = 0, rank = -1;
+    std::string name;
+    auto onRank = [&](int r, std::string n, int) {
+        ++calls;
+        rank = r;
+        name = n;
+    };
+    svc_->getRank(2, onRank);  // a board the reply does not list: no answer
+    deliver();
+    EXPECT_EQ(calls, 0);
+    boardEntry("board_2", "rival", 3);
+    svc_->getRank(2, onRank);  // listed, with an empty "order"
+    deliver();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rank, 0);
+    EXPECT_EQ(name, "ぺるの");
+    EXPECT_FALSE(svc_->isExistsPlayerRanking(2));
+}
+
+TEST_F(RankingServiceJavaTest, GarbledOwnRankChangesNothing) {
+    svc_->updatePlayerRanking(1, 9, true, false, 4);
+    scriptedReply("getRankingList", "<html>busy</html>");
+    int rank = -1;
+    svc_->getRank(1, [&](int r, std::string, int) { rank = r; });
+    deliver();
+    EXPECT_EQ(rank, 0);
+    EXPECT_EQ(svc_->getPlayerRanking(1).rank, 4);
+    EXPECT_EQ(svc_->getPlayerRankingEatCount(1), 9);
+}
+
+TEST_F(RankingServiceJavaTest, TopOfTheBoard) {
+    boardEntry("board_1", "a", 30);
+    boardEntry("board_1", "b", 20);
+    std::vector<std::string> names;
+    std::vector<int> ranks;
+    svc_->getRankingList(1, [&](std::map<int, RankingService::RankingList> board) {
+        for (const auto& line : board) {
+            names.push_back(line.second.name);
+            ranks.push_back(line.second.rank);
+        }
+    });
+    deliver();
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ranks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(calls("getRankingDetail"), (std::vector<std::string>{"getRankingDetail|board_1|50"}));
+}
+
+TEST_F(RankingServiceJavaTest, NameAndRankingScreen) {
+    svc_->updateUserName("もぐもぐ");
+    svc_->presentRanking();
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "userName", "()Ljava/lang/String;"), "もぐもぐ");
+    EXPECT_EQ(calls("presentRanking").size(), 1u);
+}
+
+}  // namespace
