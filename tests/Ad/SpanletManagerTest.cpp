@@ -633,3 +633,21 @@ TEST_F(SpanletManagerTest, InstalledTargetIsAskedOfTheJavaSide) {
     }
     testjvm::reset();
 }
+
+// The stand-in's own sample catalogue, with the build's app id and today's dates.
+TEST_F(SpanletManagerTest, SampleCatalogueOfTheStandIn) {
+    now_ = static_cast<long>(std::time(nullptr));
+    standin::Options options;
+    options.storeDir = dir_ + "/store";
+    server_ = std::make_unique<standin::Server>(options);  // sample-data folder
+    ASSERT_GT(server_->start(), 0) << server_->error();
+    AppSettings::getInstance()->setSpanletHost(server_->baseUrl());
+    int successes = 0;
+    for (std::size_t expected : {0u, 1u}) {  // its own entry skips the first start
+        manager()->getPopupInfo(
+            gorble::build::kSpanletAppId, [&] { ++successes; }, nullptr);
+        ASSERT_TRUE(apitest::pumpUntil([&] { return successes == static_cast<int>(expected) + 1; }));
+        EXPECT_EQ(manager()->getInfoList().size(), expected);
+    }
+    EXPECT_EQ(manager()->getInfoList().at(0).id, "c0a1");
+}
