@@ -26,7 +26,6 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
-
 using engine::network::HttpClient;
 using engine::network::HttpResponse;
 
@@ -45,8 +44,8 @@ std::string percentEncode(const std::string& text) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -57,7 +56,9 @@ std::string percentEncode(const std::string& text) {
     return out;
 }
 
-std::string serviceUrl(const std::string& path) { return AppSettings::getInstance()->getDataMigrationHost() + path; }
+std::string serviceUrl(const std::string& path) {
+    return AppSettings::getInstance()->getDataMigrationHost() + path;
+}
 
 bool isOk(HttpResponse* response) {
     return response && response->isSucceed() && response->getResponseCode() == 200;
@@ -254,7 +255,8 @@ void DataMigrationService::generateMigrationID(ResultCallback onResult) {
 void DataMigrationService::requestGenerateMigrationId(std::function<void(Result, std::string)> onDone) {
     if (record_.uuid.empty()) {
         // the identity of this device: the saved one when the manager has it, else a new one
-        if (GameManager::IsInit()) record_.uuid = GameManager::getInstance()->getPlayerDataMigrationEntity().uuid;
+        if (GameManager::IsInit())
+            record_.uuid = GameManager::getInstance()->getPlayerDataMigrationEntity().uuid;
         if (record_.uuid.empty()) record_.uuid = QVUtils::Util::createUUID();
     }
     picojson::object body;
@@ -300,7 +302,8 @@ void DataMigrationService::requestGetExpirationTime(const std::string& code,
         0, true);
 }
 
-void DataMigrationService::uploadMigrationDataToS3(const std::string& code, std::function<void(Result)> onDone) {
+void DataMigrationService::uploadMigrationDataToS3(const std::string& code,
+                                                   std::function<void(Result)> onDone) {
     if (!isWellFormedCode(code)) return onDone(kResultFailure);
     const std::string copyPath = DatabaseFile::directory() + code + ".db";
     engine::Data save = engine::FileUtils::getInstance()->getRawDataFromFile(DatabaseFile::defaultPath());
@@ -354,7 +357,8 @@ void DataMigrationService::migrate(const std::string& code, ResultCallback onRes
     });
 }
 
-void DataMigrationService::requestValidateMigrationId(const std::string& code, std::function<void(Result)> onDone) {
+void DataMigrationService::requestValidateMigrationId(const std::string& code,
+                                                      std::function<void(Result)> onDone) {
     ApiCenter::getInstance()->getData(
         serviceUrl("/api/appData/id/?_id=" + percentEncode(code)),
         [onDone](HttpClient*, HttpResponse* response) {
@@ -453,7 +457,8 @@ void DataMigrationService::dataReset() {
 
     if (GameManager* old = GameManager::getInstance()) {
         // this device's identity outlives its old manager
-        if (record_.uuid.empty() && GameManager::IsInit()) record_.uuid = old->getPlayerDataMigrationEntity().uuid;
+        if (record_.uuid.empty() && GameManager::IsInit())
+            record_.uuid = old->getPlayerDataMigrationEntity().uuid;
         old->deletePlayerData();
     }
     if (record_.uuid.empty()) record_.uuid = QVUtils::Util::createUUID();
@@ -470,7 +475,8 @@ void DataMigrationService::dataReset() {
     gm->setPlayerDataMigrationEntity(mine);
 }
 
-void DataMigrationService::requestUpdateMigrationCount(const std::string& code, std::function<void(Result)> onDone) {
+void DataMigrationService::requestUpdateMigrationCount(const std::string& code,
+                                                       std::function<void(Result)> onDone) {
     picojson::object body;
     body["_id"] = picojson::value(code);
     ApiCenter::getInstance()->postData(

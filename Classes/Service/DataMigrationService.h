@@ -22,7 +22,7 @@ public:
         kResultFailure = 1,        // communication, status, unreadable reply, file, upload
         kResultNotRegistered = 2,  // the web service does not know the code
         kResultExpired = 3,
-        kResultInvalidData = 4,    // the code's stored data is not valid
+        kResultInvalidData = 4,  // the code's stored data is not valid
     };
     using ResultCallback = std::function<void(Result)>;
 
@@ -59,7 +59,8 @@ public:
     void requestGenerateMigrationId(std::function<void(Result, std::string code)> onDone);
     void requestValidateMigrationId(const std::string& code, std::function<void(Result)> onDone);
     void requestValidateMigrationData(const std::string& code, std::function<void(Result)> onDone);
-    void requestGetExpirationTime(const std::string& code, std::function<void(Result, long expireTime)> onDone);
+    void requestGetExpirationTime(const std::string& code,
+                                  std::function<void(Result, long expireTime)> onDone);
     void downloadFromS3AndMigrateData(const std::string& code, std::function<void(Result)> onDone);
     void uploadMigrationDataToS3(const std::string& code, std::function<void(Result)> onDone);
     void requestUpdateMigrationCount(const std::string& code, std::function<void(Result)> onDone);

@@ -18,7 +18,6 @@
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 
-
 namespace {
 
 // atoi without its undefined overflow: leading blanks, a sign and digits; clamped to int.
@@ -49,7 +48,8 @@ bool textMember(const picojson::value& object, const char* name, std::string& ou
 // {"rank": text, "name": text, "score": text}
 bool readOrder(const picojson::value& order, RankingService::RankingList& out) {
     std::string rank, name, score;
-    if (!textMember(order, "rank", rank) || !textMember(order, "name", name) || !textMember(order, "score", score))
+    if (!textMember(order, "rank", rank) || !textMember(order, "name", name) ||
+        !textMember(order, "score", score))
         return false;
     out.rank = readNumber(rank);
     out.name = name;
@@ -76,13 +76,17 @@ PlayerRankingEntity defaultStanding(int id) {
     return entry;
 }
 
-long deviceNow() { return QVUtils::TimeUtil::getDeviceNow(); }
+long deviceNow() {
+    return QVUtils::TimeUtil::getDeviceNow();
+}
 
 }  // namespace
 
 // --- events and terms --------------------------------------------------------------------------
 
-long RankingService::toTime(const std::string& date) { return QVUtils::TimeUtil::convertDate(date, false); }
+long RankingService::toTime(const std::string& date) {
+    return QVUtils::TimeUtil::convertDate(date, false);
+}
 
 const std::vector<RankingEntity>& RankingService::events() {
     if (!eventsLoaded_) {
@@ -92,7 +96,9 @@ const std::vector<RankingEntity>& RankingService::events() {
     return events_;
 }
 
-std::vector<RankingEntity> RankingService::getRankingList() { return events(); }
+std::vector<RankingEntity> RankingService::getRankingList() {
+    return events();
+}
 
 RankingEntity RankingService::getRanking(int id) {
     const auto& list = events();
@@ -109,7 +115,8 @@ bool RankingService::isResultPeriodOf(const RankingEntity& event, long now) cons
 }
 
 bool RankingService::isVersionSatisfied(const RankingEntity& event) const {
-    return QVUtils::MasterUtil::isUnlockTargetAppVer(event.version, NativeExt::CommonNativeBridge::getAppVersion());
+    return QVUtils::MasterUtil::isUnlockTargetAppVer(event.version,
+                                                     NativeExt::CommonNativeBridge::getAppVersion());
 }
 
 bool RankingService::clocksDiffer() const {
@@ -160,7 +167,9 @@ int RankingService::getCurrentMode() {
     return 2;
 }
 
-bool RankingService::canSatisfyRankingSendCondition(int id) { return isTermOf(getRanking(id), deviceNow()); }
+bool RankingService::canSatisfyRankingSendCondition(int id) {
+    return isTermOf(getRanking(id), deviceNow());
+}
 
 bool RankingService::canSatisfyRankingFoodCondition(int id, int foodId) {
     RankingEntity event = getRanking(id);
@@ -218,7 +227,8 @@ int RankingService::getPlayerRankingEatCount(int id) {
 void RankingService::addPlayerRanking(int id, int count, bool seen, bool awarded, int rank) {
     std::vector<PlayerRankingEntity> list = standings();
     if (id < 1 || static_cast<std::size_t>(id) <= list.size()) return;
-    while (list.size() + 1 < static_cast<std::size_t>(id)) list.push_back(defaultStanding(static_cast<int>(list.size()) + 1));
+    while (list.size() + 1 < static_cast<std::size_t>(id))
+        list.push_back(defaultStanding(static_cast<int>(list.size()) + 1));
     PlayerRankingEntity entry = defaultStanding(id);
     entry.ranking_eat_count = RankingEatCount::masked(count);
     entry.has_seen = seen;
@@ -229,8 +239,8 @@ void RankingService::addPlayerRanking(int id, int count, bool seen, bool awarded
 }
 
 void RankingService::addPlayerRanking(const PlayerRankingEntity& entry) {
-    addPlayerRanking(entry.id, RankingEatCount::plain(entry.ranking_eat_count), entry.has_seen, entry.has_awarded,
-                     entry.rank);
+    addPlayerRanking(entry.id, RankingEatCount::plain(entry.ranking_eat_count), entry.has_seen,
+                     entry.has_awarded, entry.rank);
 }
 
 void RankingService::updatePlayerRanking(int id, int count, bool seen, bool awarded, int rank) {
@@ -250,8 +260,8 @@ void RankingService::updatePlayerRanking(int id, int count, bool seen, bool awar
 }
 
 void RankingService::updatePlayerRanking(const PlayerRankingEntity& entry) {
-    updatePlayerRanking(entry.id, RankingEatCount::plain(entry.ranking_eat_count), entry.has_seen, entry.has_awarded,
-                        entry.rank);
+    updatePlayerRanking(entry.id, RankingEatCount::plain(entry.ranking_eat_count), entry.has_seen,
+                        entry.has_awarded, entry.rank);
 }
 
 // --- counting and the outside ranking service ---------------------------------------------------
@@ -302,9 +312,8 @@ void RankingService::sendRanking(std::function<void()> onDone) {
 void RankingService::getRank(int id, RankCallback onRank) {
     if (id < 1) return;
     auto keep = holdSelf();
-    NativeExt::LobiNativeBridge::getRankingList([keep, id, onRank](std::string json) {
-        keep->onRankReply(id, json, onRank);
-    });
+    NativeExt::LobiNativeBridge::getRankingList(
+        [keep, id, onRank](std::string json) { keep->onRankReply(id, json, onRank); });
 }
 
 void RankingService::onRankReply(int id, const std::string& json, const RankCallback& onRank) {
@@ -343,17 +352,17 @@ void RankingService::onRankReply(int id, const std::string& json, const RankCall
         bool known = isExistsPlayerRanking(id);
         // a board that has not yet taken the last send must not lower the local count
         int local = known ? RankingEatCount::plain(old.ranking_eat_count) : 0;
-        updatePlayerRanking(id, std::max(local, match.line.score), true, known && old.has_awarded, match.line.rank);
+        updatePlayerRanking(id, std::max(local, match.line.score), true, known && old.has_awarded,
+                            match.line.rank);
         if (onRank) onRank(match.line.rank, match.line.name, match.line.score);
     }
 }
 
 void RankingService::getRankingList(int id, BoardCallback onList) {
     auto keep = holdSelf();
-    NativeExt::LobiNativeBridge::getRankingDetail(getRanking(id).lobiId, kBoardLines,
-                                                  [keep, id, onList](std::string json) {
-                                                      keep->onBoardReply(id, json, onList);
-                                                  });
+    NativeExt::LobiNativeBridge::getRankingDetail(
+        getRanking(id).lobiId, kBoardLines,
+        [keep, id, onList](std::string json) { keep->onBoardReply(id, json, onList); });
 }
 
 void RankingService::onBoardReply(int id, const std::string& json, const BoardCallback& onList) {

@@ -22,7 +22,9 @@ void TutorialService::storePhase(kTutorialPhase phase) {
     gm->setPlayerEntity(player);
 }
 
-void TutorialService::proceedTutorial() { storePhase(phase_ + 1); }
+void TutorialService::proceedTutorial() {
+    storePhase(phase_ + 1);
+}
 
 void TutorialService::rewindPhase() {
     if (phase_ >= kPhaseFirst && phase_ < kPhaseLastPart) {
@@ -38,15 +40,22 @@ TutorialEntity TutorialService::readRow(kTutorialPhase phase) {
     return row;
 }
 
-std::string TutorialService::getTutorialText(kTutorialPhase phase) { return readRow(phase).word; }
+std::string TutorialService::getTutorialText(kTutorialPhase phase) {
+    return readRow(phase).word;
+}
 
-std::string TutorialService::getTutorialImage(kTutorialPhase phase) { return readRow(phase).image; }
+std::string TutorialService::getTutorialImage(kTutorialPhase phase) {
+    return readRow(phase).image;
+}
 
-bool TutorialService::getIsPopupClose(kTutorialPhase phase) { return readRow(phase).close_flag != 0; }
+bool TutorialService::getIsPopupClose(kTutorialPhase phase) {
+    return readRow(phase).close_flag != 0;
+}
 
 // The tutorial popup and the tap icon are scene-file widgets of their own; until they are
 // part of the game these show nothing (and say so in the log) instead of guessing at them.
-bool TutorialService::showTutorialPopupIfEnable(int z, engine::Node* scene, const std::function<void()>& onClose) {
+bool TutorialService::showTutorialPopupIfEnable(int z, engine::Node* scene,
+                                                const std::function<void()>& onClose) {
     if (isReachedPhase(kPhaseFinished) || !scene) return false;
     (void)z;
     (void)onClose;
@@ -55,8 +64,8 @@ bool TutorialService::showTutorialPopupIfEnable(int z, engine::Node* scene, cons
     return false;
 }
 
-void TutorialService::showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position, float rotation,
-                                         bool swipe) {
+void TutorialService::showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position,
+                                         float rotation, bool swipe) {
     (void)z;
     (void)scene;
     (void)position;

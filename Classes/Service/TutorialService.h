@@ -59,7 +59,8 @@ public:
     bool showTutorialPopupIfEnable(int z, engine::Node* scene, const std::function<void()>& onClose);
     // A new finger on `scene` at z-order `z`; rotation in degrees; swipe plays
     // "tutorial_swipe", else "loop". A finger shown before stays where it is but is forgotten.
-    void showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position, float rotation, bool swipe);
+    void showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position, float rotation,
+                            bool swipe);
     // The finger plays "out" and is forgotten; nothing without a finger.
     void hideTutorialFinger();
 

@@ -39,6 +39,10 @@ std::string WordService::getGradeWord(int grade) {
     return prefix + " " + std::to_string(grade);
 }
 
-std::string WordService::getGivingFoodEatTalk(int grade) { return drawTalk<CharaTalkEatEntity>(grade); }
+std::string WordService::getGivingFoodEatTalk(int grade) {
+    return drawTalk<CharaTalkEatEntity>(grade);
+}
 
-std::string WordService::getGivingFoodRandomTalk(int grade) { return drawTalk<CharaTalkRandomEntity>(grade); }
+std::string WordService::getGivingFoodRandomTalk(int grade) {
+    return drawTalk<CharaTalkRandomEntity>(grade);
+}

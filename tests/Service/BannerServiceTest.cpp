@@ -27,7 +27,8 @@ TEST(BannerPick, EveryPositionOfTheWeightedList) {
     };
     for (const Case& c : cases) {
         std::vector<int> got;
-        for (long k = 0; k < static_cast<long>(c.expected.size()); ++k) got.push_back(BannerService::pickBannerId(c.banners, k));
+        for (long k = 0; k < static_cast<long>(c.expected.size()); ++k)
+            got.push_back(BannerService::pickBannerId(c.banners, k));
         EXPECT_EQ(got, c.expected) << c.name;
         // one past the end is not a position
         EXPECT_EQ(BannerService::pickBannerId(c.banners, static_cast<long>(c.expected.size())), 1) << c.name;
@@ -38,13 +39,15 @@ TEST(BannerPick, EveryPositionOfTheWeightedList) {
 class BannerServiceTest : public servicetest::World {
 protected:
     void writeBanners(const std::vector<std::vector<std::string>>& rows) {
-        servicetest::writeMaster<BannerInfoEntity>("banner_info", {{"id", 'k'}, {"url", 't'}, {"probability", 'i'}},
-                                                   rows);
+        servicetest::writeMaster<BannerInfoEntity>("banner_info",
+                                                   {{"id", 'k'}, {"url", 't'}, {"probability", 'i'}}, rows);
     }
 };
 
 TEST_F(BannerServiceTest, DrawFollowsTheWeights) {
-    writeBanners({{"2", "https://b.example/2", "1"}, {"1", "https://b.example/1", "3"}, {"3", "https://b.example/3", "0"}});
+    writeBanners({{"2", "https://b.example/2", "1"},
+                  {"1", "https://b.example/1", "3"},
+                  {"3", "https://b.example/3", "0"}});
     BannerService* svc = start()->getBannerSvc();
     std::map<int, int> seen;
     for (int i = 0; i < 4000; ++i) ++seen[svc->getBannerId()];
@@ -61,7 +64,8 @@ TEST_F(BannerServiceTest, EmptyTableGivesBannerOne) {
 
 TEST_F(BannerServiceTest, PictureAndLinkById) {
     writeBanners({{"1", "https://b.example/1", "3"}, {"2", "https://b.example/2", "1"}});
-    servicetest::writeMaster<BannerImageEntity>("banner_image", {{"id", 'k'}, {"image", 't'}}, {{"2", "iVBORw0KGgo="}});
+    servicetest::writeMaster<BannerImageEntity>("banner_image", {{"id", 'k'}, {"image", 't'}},
+                                                {{"2", "iVBORw0KGgo="}});
     BannerService* svc = start()->getBannerSvc();
     EXPECT_EQ(svc->getUrlById(2), "https://b.example/2");
     EXPECT_EQ(svc->getImageById(2), "iVBORw0KGgo=");

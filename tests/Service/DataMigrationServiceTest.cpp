@@ -46,7 +46,8 @@ protected:
         for (const char* group : {"version", "install_app", "parameter", "word", "story", "banner"})
             std::ofstream(root_ + "data/" + group + ".json")
                 << "{\"" << group
-                << "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"},{\"key_0\":1}]}";
+                << "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT "
+                   "NULL\"},{\"key_0\":1}]}";
         std::ofstream(root_ + "data/spanlet.json") << "{\"apps\":[],\"campaigns\":[]}";
         standin::Options options;
         options.storeDir = root_ + "store";
@@ -109,8 +110,8 @@ protected:
         return res && res->status == 200 ? res->body : std::string();
     }
     void putObject(const std::string& code, const std::string& bytes) {
-        fs::path object = fs::path(root_) / "store" / "objects" / gorble::build::kS3Bucket / "data_migration" /
-                          gorble::build::kDataMigrationAppId / (code + ".db");
+        fs::path object = fs::path(root_) / "store" / "objects" / gorble::build::kS3Bucket /
+                          "data_migration" / gorble::build::kDataMigrationAppId / (code + ".db");
         fs::create_directories(object.parent_path());
         std::ofstream(object, std::ios::binary) << bytes;
     }
@@ -139,7 +140,8 @@ protected:
     // the protocol; every other line must not.
     static bool logMentions(const std::string& text) {
         for (const auto& line : engine::Log::instance().lines())
-            if (line.text.find(text) != std::string::npos && line.text.rfind("HttpClient:", 0) != 0) return true;
+            if (line.text.find(text) != std::string::npos && line.text.rfind("HttpClient:", 0) != 0)
+                return true;
         return false;
     }
 
@@ -157,37 +159,48 @@ TEST_F(DataMigrationServiceTest, TakeoverResults) {
         bool replaced;
     };
     const std::vector<Case> cases = {
-        {"a good save", [this] {
+        {"a good save",
+         [this] {
              std::string code = issueCode();
              putObject(code, otherSave(7));
              return code;
-         }, 0, true},
+         },
+         0, true},
         {"unknown code", [] { return std::string("Unknown12345"); }, 2, false},
         {"nothing uploaded for the code", [this] { return issueCode(); }, 4, false},
-        {"expired", [this] {
+        {"expired",
+         [this] {
              std::string code = issueCode();
              putObject(code, otherSave(7));
              setNow(static_cast<long>(std::time(nullptr)) + 8 * 24 * 3600);
              return code;
-         }, 3, false},
-        {"download refused", [this] {
+         },
+         3, false},
+        {"download refused",
+         [this] {
              std::string code = issueCode();
              putObject(code, otherSave(7));
              server_->setFailure("/s3/", standin::FailMode::Status500);
              return code;
-         }, 1, false},
-        {"download cut short", [this] {
+         },
+         1, false},
+        {"download cut short",
+         [this] {
              std::string code = issueCode();
              putObject(code, otherSave(7));
              server_->setFailure("/s3/", standin::FailMode::Truncate);
              return code;
-         }, 1, false},
-        {"not a database", [this] {
+         },
+         1, false},
+        {"not a database",
+         [this] {
              std::string code = issueCode();
              putObject(code, std::string(4096, 'x'));
              return code;
-         }, 1, false},
-        {"a save without the player row", [this] {
+         },
+         1, false},
+        {"a save without the player row",
+         [this] {
              std::string code = issueCode();
              std::string save = otherSave(7);
              std::string other = dir_ + "norow/";
@@ -201,13 +214,16 @@ TEST_F(DataMigrationServiceTest, TakeoverResults) {
              }
              putObject(code, readFile(other + "gorble.db"));
              return code;
-         }, 1, false},
-        {"status reply garbled", [this] {
+         },
+         1, false},
+        {"status reply garbled",
+         [this] {
              std::string code = issueCode();
              putObject(code, otherSave(7));
              server_->setFailure("/api/appData/id/", standin::FailMode::Html);
              return code;
-         }, 1, false},
+         },
+         1, false},
         {"a code that is no code", [] { return std::string("../../x"); }, 1, false},
     };
     for (const Case& c : cases) {
@@ -251,9 +267,10 @@ TEST(DataMigrationCode, OnlyLettersAndDigitsOfEightToSixteen) {
         std::string code;
         bool ok;
     };
-    const Case cases[] = {{"abcd1234", true},     {"ABCDEFGH12345678", true}, {"abc1234", false},
-                          {"ABCDEFGH123456789", false}, {"abcd/234", false}, {"abcd.234", false},
-                          {"", false},            {"abcd 1234", false},      {"ａｂｃｄ1234", false}};
+    const Case cases[] = {
+        {"abcd1234", true},     {"ABCDEFGH12345678", true}, {"abc1234", false}, {"ABCDEFGH123456789", false},
+        {"abcd/234", false},    {"abcd.234", false},        {"", false},        {"abcd 1234", false},
+        {"ａｂｃｄ1234", false}};
     for (const Case& c : cases) EXPECT_EQ(DataMigrationService::isWellFormedCode(c.code), c.ok) << c.code;
 }
 
@@ -340,8 +357,8 @@ protected:
         ASSERT_TRUE(bound);
         testjvm::reset();
         DataMigrationServiceTest::SetUp();
-        engine::jni::JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStoreDir", "(Ljava/lang/String;)V",
-                                                     root_ + "store/objects");
+        engine::jni::JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStoreDir",
+                                                     "(Ljava/lang/String;)V", root_ + "store/objects");
     }
     void TearDown() override {
         testjvm::awaitIdle();

@@ -39,7 +39,8 @@ protected:
             rows.push_back({std::to_string(id), "board_" + std::to_string(id), id == 1 ? "3" : "5",
                             localDate(kNow - 100), localDate(kNow + 100), localDate(kNow + 200)});
         servicetest::writeMaster<RankingEntity>(
-            "ranking", {{"id", 'k'}, {"lobiId", 't'}, {"foodId", 'i'}, {"start", 't'}, {"end", 't'}, {"resultEnd", 't'}},
+            "ranking",
+            {{"id", 'k'}, {"lobiId", 't'}, {"foodId", 'i'}, {"start", 't'}, {"end", 't'}, {"resultEnd", 't'}},
             rows);
         GameManager* gm = start();
         editPlayer([](PlayerEntity& p) { p.tutorial_phase = 10; });
@@ -62,8 +63,9 @@ protected:
         return out;
     }
     static void boardEntry(const std::string& board, const std::string& name, long score) {
-        JniHelper::callStaticVoidMethod(testjvm::kActivity, "setBoardEntry", "(Ljava/lang/String;Ljava/lang/String;J)V",
-                                        board, name, static_cast<jlong>(score));
+        JniHelper::callStaticVoidMethod(testjvm::kActivity, "setBoardEntry",
+                                        "(Ljava/lang/String;Ljava/lang/String;J)V", board, name,
+                                        static_cast<jlong>(score));
     }
     static void scriptedReply(const std::string& method, const std::string& text) {
         JniHelper::callStaticVoidMethod(testjvm::kActivity, "setScriptedReply",
@@ -78,7 +80,8 @@ TEST_F(RankingServiceJavaTest, DigestedFoodsSendTheRunningEventsCounts) {
     deliver();
     // event 1 alone first (event 2 had nothing yet), then both
     EXPECT_EQ(calls("sendRanking"),
-              (std::vector<std::string>{"sendRanking|board_1|2", "sendRanking|board_1|2", "sendRanking|board_2|1"}));
+              (std::vector<std::string>{"sendRanking|board_1|2", "sendRanking|board_1|2",
+                                        "sendRanking|board_2|1"}));
 }
 
 TEST_F(RankingServiceJavaTest, SendFinishesWhenTheReplyArrives) {
@@ -162,7 +165,8 @@ TEST_F(RankingServiceJavaTest, TopOfTheBoard) {
 TEST_F(RankingServiceJavaTest, NameAndRankingScreen) {
     svc_->updateUserName("もぐもぐ");
     svc_->presentRanking();
-    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "userName", "()Ljava/lang/String;"), "もぐもぐ");
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "userName", "()Ljava/lang/String;"),
+              "もぐもぐ");
     EXPECT_EQ(calls("presentRanking").size(), 1u);
 }
 

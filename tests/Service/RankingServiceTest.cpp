@@ -50,7 +50,9 @@ protected:
         gm->getTutorialSvc()->updatePhase();
         return gm->getRankingSvc();
     }
-    std::vector<PlayerRankingEntity> standings() { return GameManager::getInstance()->getPlayerRankingList(); }
+    std::vector<PlayerRankingEntity> standings() {
+        return GameManager::getInstance()->getPlayerRankingList();
+    }
     static int plain(const PlayerRankingEntity& e) { return RankingEatCount::plain(e.ranking_eat_count); }
 };
 
@@ -64,7 +66,7 @@ TEST_F(RankingServiceTest, TermsAndModesAroundTheDates) {
         int afterTerm;
     };
     const Case cases[] = {
-        {-101, 2, -1, -1}, {-100, 0, 1, -1}, {0, 0, 1, -1},     {100, 0, 1, 1},
+        {-101, 2, -1, -1}, {-100, 0, 1, -1}, {0, 0, 1, -1},    {100, 0, 1, 1},
         {101, 1, -1, 1},   {200, 1, -1, 1},  {201, 2, -1, -1},
     };
     for (const Case& c : cases) {
@@ -218,17 +220,25 @@ TEST_F(RankingServiceTest, OwnRankReplies) {
         {"not json", "not json", true, 0, "ぺるの", 0, 9, 4},
         {"rankings not a list", R"({"rankings":"x"})", true, 0, "ぺるの", 0, 9, 4},
         {"no order", R"({"rankings":[{"ranking":{"id":"board_1"}}]})", true, 0, "ぺるの", 0, 9, 4},
-        {"rank of another type", R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":3,"name":"a","score":"5"}}]})",
-         true, 0, "ぺるの", 0, 9, 4},
+        {"rank of another type",
+         R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":3,"name":"a","score":"5"}}]})", true, 0,
+         "ぺるの", 0, 9, 4},
         {"broken element of another board",
-         R"({"rankings":[{"ranking":{"id":"board_1"},)" + order + R"(},{"ranking":{}}]})", true, 0, "ぺるの", 0, 9, 4},
-        {"empty order", R"({"rankings":[{"ranking":{"id":"board_1"},"order":{}}]})", true, 0, "ぺるの", 0, 9, 4},
-        {"another board only", R"({"rankings":[{"ranking":{"id":"board_2"},)" + order + "}]}", false, 0, "", 0, 9, 4},
-        {"own board", R"({"rankings":[{"ranking":{"id":"board_2"},"order":{}},{"ranking":{"id":"board_1"},)" + order + "}]}",
+         R"({"rankings":[{"ranking":{"id":"board_1"},)" + order + R"(},{"ranking":{}}]})", true, 0, "ぺるの",
+         0, 9, 4},
+        {"empty order", R"({"rankings":[{"ranking":{"id":"board_1"},"order":{}}]})", true, 0, "ぺるの", 0, 9,
+         4},
+        {"another board only", R"({"rankings":[{"ranking":{"id":"board_2"},)" + order + "}]}", false, 0, "",
+         0, 9, 4},
+        {"own board",
+         R"({"rankings":[{"ranking":{"id":"board_2"},"order":{}},{"ranking":{"id":"board_1"},)" + order +
+             "}]}",
          true, 3, "もぐ", 12, 12, 3},
-        {"a board behind the last send", R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":"5","name":"もぐ","score":"2"}}]})",
+        {"a board behind the last send",
+         R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":"5","name":"もぐ","score":"2"}}]})",
          true, 5, "もぐ", 2, 9, 5},
-        {"numbers past int", R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":"99999999999","name":"x","score":"-99999999999"}}]})",
+        {"numbers past int",
+         R"({"rankings":[{"ranking":{"id":"board_1"},"order":{"rank":"99999999999","name":"x","score":"-99999999999"}}]})",
          true, 2147483647, "x", -2147483647 - 1, 9, 2147483647},
     };
     RankingService* svc = startAt();
@@ -261,8 +271,9 @@ TEST_F(RankingServiceTest, OwnRankOfAnEventNeverJoined) {
     writeEvents({{1, "board_1", 3, kNow - 100, kNow + 100, kNow + 200, ""},
                  {2, "board_2", 3, kNow - 100, kNow + 100, kNow + 200, ""}});
     RankingService* svc = startAt();
-    svc->onRankReply(2, R"({"rankings":[{"ranking":{"id":"board_2"},"order":{"rank":"8","name":"n","score":"4"}}]})",
-                     nullptr);
+    svc->onRankReply(
+        2, R"({"rankings":[{"ranking":{"id":"board_2"},"order":{"rank":"8","name":"n","score":"4"}}]})",
+        nullptr);
     auto list = standings();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_FALSE(list[0].has_seen);  // event 1 does not become collectable
@@ -284,12 +295,17 @@ TEST_F(RankingServiceTest, BoardReplies) {
         R"({"ranking":{"id":"board_1"},"orders":[{"rank":"1","name":"a","score":"30"},{"rank":"2","name":"b","score":"20"},{"rank":"2","name":"c","score":"20"}]})";
     const Case cases[] = {
         {"first board", three, {"a", "b", "c"}},
-        {"another board", R"({"ranking":{"id":"board_9"},"orders":[{"rank":"1","name":"z","score":"1"}]})", {"a", "b", "c"}},
+        {"another board",
+         R"({"ranking":{"id":"board_9"},"orders":[{"rank":"1","name":"z","score":"1"}]})",
+         {"a", "b", "c"}},
         {"not json", "{", {"a", "b", "c"}},
         {"orders missing", R"({"ranking":{"id":"board_1"}})", {"a", "b", "c"}},
-        {"a broken line", R"({"ranking":{"id":"board_1"},"orders":[{"rank":"1","name":"y","score":"9"},{"rank":"2"}]})",
+        {"a broken line",
+         R"({"ranking":{"id":"board_1"},"orders":[{"rank":"1","name":"y","score":"9"},{"rank":"2"}]})",
          {"a", "b", "c"}},
-        {"shorter board", R"({"ranking":{"id":"board_1"},"orders":[{"rank":"1","name":"d","score":"40"}]})", {"d"}},
+        {"shorter board",
+         R"({"ranking":{"id":"board_1"},"orders":[{"rank":"1","name":"d","score":"40"}]})",
+         {"d"}},
     };
     for (const Case& c : cases) {
         bool called = false;
@@ -308,7 +324,8 @@ TEST_F(RankingServiceTest, BoardReplies) {
 
 TEST_F(RankingServiceTest, RewardsByRankRange) {
     servicetest::writeMaster<RewardEntity>(
-        "reward", {{"id", 'k'}, {"rankingId", 'i'}, {"start", 'i'}, {"end", 'i'}, {"present", 't'}, {"value", 'i'}},
+        "reward",
+        {{"id", 'k'}, {"rankingId", 'i'}, {"start", 'i'}, {"end", 'i'}, {"present", 't'}, {"value", 'i'}},
         {{"1", "1", "1", "1", "costume", "9"},
          {"2", "1", "2", "10", "gold", "3"},
          {"3", "1", "11", "100", "silver", "2"},
@@ -320,9 +337,9 @@ TEST_F(RankingServiceTest, RewardsByRankRange) {
         std::string present;
         int value;
     };
-    const Case cases[] = {{1, 1, "costume", 9}, {1, 2, "gold", 3},  {1, 10, "gold", 3}, {1, 11, "silver", 2},
-                          {1, 100, "silver", 2}, {1, 101, "", 0},    {1, 0, "", 0},      {2, 50, "bronze", 1},
-                          {3, 1, "", 0}};
+    const Case cases[] = {{1, 1, "costume", 9}, {1, 2, "gold", 3},     {1, 10, "gold", 3},
+                          {1, 11, "silver", 2}, {1, 100, "silver", 2}, {1, 101, "", 0},
+                          {1, 0, "", 0},        {2, 50, "bronze", 1},  {3, 1, "", 0}};
     for (const Case& c : cases) {
         RewardEntity r = svc->getReward(c.event, c.rank);
         EXPECT_EQ(r.present, c.present) << c.event << "/" << c.rank;

@@ -9,9 +9,9 @@ protected:
     void SetUp() override {
         World::SetUp();
         // lines 1-2 prologue (grade 0), 3-4 grade 1, 5 grade 2
-        servicetest::writeMaster<StoryDetailEntity>("story_detail", {{"id", 'k'}, {"grade", 'i'}, {"word", 't'}},
-                                                    {{"1", "0", "a"}, {"2", "0", "b"}, {"3", "1", "c"},
-                                                     {"4", "1", "d"}, {"5", "2", "e"}});
+        servicetest::writeMaster<StoryDetailEntity>(
+            "story_detail", {{"id", 'k'}, {"grade", 'i'}, {"word", 't'}},
+            {{"1", "0", "a"}, {"2", "0", "b"}, {"3", "1", "c"}, {"4", "1", "d"}, {"5", "2", "e"}});
     }
 };
 
@@ -22,9 +22,8 @@ TEST_F(StoryServiceTest, NextLineMustBelongToThePlayersGrade) {
         bool advance;
     };
     const Case cases[] = {
-        {1, 3, true},  {1, 4, true},  {1, 2, false}, {1, 5, false},
-        {0, 1, true},  {2, 5, true},
-        {2, 6, false},  // the line after the last one
+        {1, 3, true},  {1, 4, true},   {1, 2, false}, {1, 5, false},
+        {0, 1, true},  {2, 5, true},   {2, 6, false},  // the line after the last one
         {0, 0, false}, {0, -1, false},
     };
     GameManager* gm = start();

@@ -13,12 +13,11 @@ protected:
         std::vector<std::vector<std::string>> rows;
         for (int p = 1; p <= 9; ++p) {
             bool closes = p == 1 || p == 2 || p == 3 || p == 6 || p == 7 || p == 9;
-            rows.push_back({std::to_string(p), "page " + std::to_string(p), "tutorial_" + std::to_string(p) + ".png",
-                            closes ? "1" : "0"});
+            rows.push_back({std::to_string(p), "page " + std::to_string(p),
+                            "tutorial_" + std::to_string(p) + ".png", closes ? "1" : "0"});
         }
-        servicetest::writeMaster<TutorialEntity>("tutorial",
-                                                 {{"id", 'k'}, {"word", 't'}, {"image", 't'}, {"close_flag", 'i'}},
-                                                 rows);
+        servicetest::writeMaster<TutorialEntity>(
+            "tutorial", {{"id", 'k'}, {"word", 't'}, {"image", 't'}, {"close_flag", 'i'}}, rows);
     }
 
     TutorialService* atPhase(int phase) {
@@ -67,7 +66,8 @@ TEST_F(TutorialServiceTest, ReachedPhaseIsAtLeast) {
         int asked;
         bool reached;
     };
-    const Case cases[] = {{9, 10, false}, {10, 10, true}, {11, 10, true}, {0, 1, false}, {1, 1, true}, {2, 1, true}};
+    const Case cases[] = {{9, 10, false}, {10, 10, true}, {11, 10, true},
+                          {0, 1, false},  {1, 1, true},   {2, 1, true}};
     for (const Case& c : cases)
         EXPECT_EQ(atPhase(c.phase)->isReachedPhase(c.asked), c.reached) << c.phase << " >= " << c.asked;
 }

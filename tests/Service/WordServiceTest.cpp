@@ -16,9 +16,10 @@ protected:
         servicetest::writeMaster<CostumeNameEntity>("costume_name", {{"id", 'k'}, {"name", 't'}},
                                                     {{"1", "いつもの服"}, {"4", "コック"}});
         const std::vector<std::pair<std::string, char>> talk = {{"id", 'k'}, {"grade", 'i'}, {"word", 't'}};
-        servicetest::writeMaster<CharaTalkEatEntity>("chara_talk_eat", talk,
-                                                     {{"1", "0", "all"}, {"2", "2", "two"}, {"3", "3", "three"}});
-        servicetest::writeMaster<CharaTalkRandomEntity>("chara_talk_random", talk, {{"1", "3", "only three"}});
+        servicetest::writeMaster<CharaTalkEatEntity>(
+            "chara_talk_eat", talk, {{"1", "0", "all"}, {"2", "2", "two"}, {"3", "3", "three"}});
+        servicetest::writeMaster<CharaTalkRandomEntity>("chara_talk_random", talk,
+                                                        {{"1", "3", "only three"}});
     }
 };
 
