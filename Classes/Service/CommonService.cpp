@@ -4,6 +4,8 @@
 #include <tuple>
 #include <vector>
 
+#include "Base/create_func.h"
+#include "Csb/CSPopupCommon.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
@@ -18,6 +20,8 @@
 #include "engine/device/MessageBox.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -203,14 +207,54 @@ void CommonService::resetReview() {
 }
 
 void CommonService::showReviewPopupIfEanble(int zOrder, engine::Node* scene, std::function<void()> callback) {
-    (void)zOrder;
-    (void)scene;
     setIsShowReviewPopup(false);
     if (!enableReviewPopup()) {
         if (callback) callback();
         return;
     }
     setEnableToInterruptFlg(false);
+
+    GameManager* gm = GameManager::getInstance();
+    const SystemWordEntity words = gm->getSystemWordEntity();
+    std::string comment = words.review_popup_text;
+    CSPopupCommon* popup = scene ? create_func<CSPopupCommon>::create(comment, true) : nullptr;
+    if (!popup) {
+        // no popup to answer: the caller must not wait for it
+        setEnableToInterruptFlg(true);
+        if (callback) callback();
+        return;
+    }
+    scene->addChild(popup, zOrder);
+
+    const bool secondRefusal = gm->getPlayerEntity().review_popup_cancel_count > 0;
+    if (engine::ui::Text* ok = popup->getBtnOkText()) ok->setString(words.review_popup_ok);
+    if (engine::ui::Text* close = popup->getBtnCloseText())
+        close->setString(secondRefusal ? words.review_popup_never : words.review_popup_no);
+
+    // the service may have been replaced by the time a button is tapped
+    const std::string link = words.review_link_android;
+    popup->setOnTapYesBtnCB([link, callback] {
+        if (isStoreLink(link)) engine::Device::openURL(link);
+        if (CommonService* common = GameManager::getInstance()->getCommonSvc()) {
+            common->setDisableReviewPopupInThisAppVer();
+            common->neverReviewPopup();
+        }
+        if (callback) callback();
+    });
+    popup->setOnTapNoBtnCB([secondRefusal, callback] {
+        if (CommonService* common = GameManager::getInstance()->getCommonSvc()) {
+            if (secondRefusal) common->neverReviewPopup();
+            common->incReviewPopupCancelCount();
+        }
+        if (callback) callback();
+    });
+    popup->show();
+    incReviewPopupCount();
+}
+
+bool CommonService::isStoreLink(const std::string& url) {
+    auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+    return url.size() > 10 && (startsWith("https://") || startsWith("market://"));
 }
 
 bool CommonService::enableReviewPopup() {

@@ -98,7 +98,8 @@ public:
     void replaseLocalAppVersion();
     void resetReview();
     // Opens the review popup on `scene` at zOrder when it is enabled, otherwise runs callback
-    // at once. Every way out of the popup runs callback.
+    // at once. Every way out of the popup runs callback; so does a popup that cannot be built.
+    // The main button opens the review link only when it is an https:// or market:// address.
     void showReviewPopupIfEanble(int zOrder, engine::Node* scene, std::function<void()> callback);
     bool enableReviewPopup();
     void incReviewPopupCount();
@@ -128,6 +129,9 @@ public:
     bool isFirstGettingCharaReviewTrigger(int) { return true; }
     bool isHighLoad(float seconds) { return seconds > 0.05f; }
     void updateInfoRead(int id);
+
+    // An https:// or market:// address (texts from downloaded data open nothing else).
+    static bool isStoreLink(const std::string& url);
 
     // Whether the calendar day (local time) of `earlier` lies before that of `later`. Days
     // compare as (year, month, day) in that order, so a clock set back never reads as a new day.
