@@ -1,0 +1,1 @@
+#include "nend/NendNativeViews.h"
