@@ -10,10 +10,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <httplib.h>
+#include <picojson.h>
+
 #include <gorble/BuildSettings.h>
 
 #include "Base/FileScramble.h"
+#include "DataModel/DAO/PlayerDAO.h"
+#include "DataModel/Entity/PlayerEntity.h"
 #include "MasterData.h"
+#include "StandinServer.h"
 #include "engine/files/UserDefault.h"
 #include "engine/render/Image.h"
 
@@ -113,6 +121,80 @@ int main(int argc, char** argv) {
              ok;
         ok = writeAll(corpus / "fuzz_file_read" / "db.bin", std::string(1, '\x01') + "SQLite format 3") && ok;
         ok = writeAll(corpus / "fuzz_file_read" / "odd_ext.bin", std::string(1, '\x03') + "x") && ok;
+    }
+
+    // ranking replies as the Java side hands them over (first byte: kind in bit 0, event 1)
+    {
+        auto order = [](const char* rank, const char* name, const char* score) {
+            picojson::object o;
+            o["rank"] = picojson::value(rank);
+            o["name"] = picojson::value(name);
+            o["score"] = picojson::value(score);
+            return picojson::value(o);
+        };
+        picojson::object board;
+        board["id"] = picojson::value("gorble_event_dango");
+        picojson::object element;
+        element["ranking"] = picojson::value(board);
+        element["order"] = order("3", "もぐ", "12");
+        picojson::object rank;
+        rank["rankings"] = picojson::value(picojson::array{picojson::value(element)});
+        ok = writeAll(corpus / "fuzz_ranking_reply" / "rank.json",
+                      std::string(1, '\0') + picojson::value(rank).serialize()) &&
+             ok;
+        picojson::object top;
+        top["ranking"] = picojson::value(board);
+        top["orders"] = picojson::value(picojson::array{order("1", "ぺるの", "99"), order("2", "a", "50")});
+        ok = writeAll(corpus / "fuzz_ranking_reply" / "board.json",
+                      std::string(1, '\1') + picojson::value(top).serialize()) &&
+             ok;
+    }
+
+    // data-transfer replies recorded from the stand-in server (first byte: the step), and a
+    // save made by the game's table layer as the object storage serves it
+    {
+        const fs::path work = fs::temp_directory_path() / ("gorble-seeds-" + std::to_string(::getpid()));
+        fs::create_directories(work);
+        standin::Options options;
+        options.storeDir = (work / "store").string();
+        options.dataDir = (source / "sample-data").string();
+        standin::Server server(options);
+        if (server.start() <= 0) {
+            std::fprintf(stderr, "fuzz_make_seeds: stand-in server: %s\n", server.error().c_str());
+            return 1;
+        }
+        httplib::Client client("127.0.0.1", server.port());
+        auto step = [&](int selector, const char* file, const httplib::Result& res) {
+            ok = res && res->status == 200 &&
+                 writeAll(corpus / "fuzz_transfer_reply" / file,
+                          std::string(1, static_cast<char>(selector)) + res->body) &&
+                 ok;
+            return res ? res->body : std::string();
+        };
+        picojson::object issue;
+        issue["appId"] = picojson::value(gorble::build::kDataMigrationAppId);
+        issue["appdata"] = picojson::value("");
+        issue["del"] = picojson::value("false");
+        issue["platformId"] = picojson::value(gorble::build::kDataMigrationPlatformId);
+        issue["userId"] = picojson::value("seed-user");
+        const std::string code =
+            step(0, "issue.txt",
+                 client.Post("/api/appData", picojson::value(issue).serialize(), "application/json"));
+        step(1, "expiry.json", client.Get(("/api/appData/expireTime/?_id=" + code).c_str()));
+        step(2, "id.json", client.Get(("/api/appData/id/?_id=" + code).c_str()));
+        step(3, "validate.json", client.Get(("/api/appData/validate/?_id=" + code).c_str()));
+        step(4, "migrate.json",
+             client.Post("/api/appData/migrate", "{\"_id\":\"" + code + "\"}", "application/json"));
+        {
+            PlayerDAO<PlayerEntity> player;
+            player.setDBPath((work / "save.db").string());
+            ok = player.createTable() == 0 && ok;
+        }
+        ok = writeAll(corpus / "fuzz_transfer_reply" / "save.bin",
+                      std::string(1, '\5') + readAll(work / "save.db")) &&
+             ok;
+        server.stop();
+        fs::remove_all(work);
     }
 
     if (!ok) std::fprintf(stderr, "fuzz_make_seeds: some seeds could not be written\n");
