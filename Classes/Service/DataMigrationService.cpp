@@ -17,6 +17,7 @@
 #include <gorble/BuildSettings.h>
 
 #include "Base/ApiCenter.h"
+#include "Base/AppDelegate.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
@@ -158,11 +159,6 @@ bool settleJournal(const std::string& path) {
         sqlite3_close(db);
     }
     return !fileExists(path + "-journal") && !fileExists(path + "-wal");
-}
-
-template <typename E>
-void createPlayerTable() {
-    PlayerDAO<E>::getInstance()->createTable();
 }
 
 }  // namespace
@@ -445,15 +441,9 @@ void DataMigrationService::dataReset() {
     PlayerDAO<PlayerRankingEntity>::destroy();
     PlayerDAO<PlayerEatFoodEntity>::destroy();
     PlayerDAO<PlayerCostumeEntity>::destroy();
-    // the player tables of the new file: created when missing, lacking columns added, the
-    // player row seeded
-    createPlayerTable<PlayerEntity>();
-    createPlayerTable<PlayerGivingFoodEntity>();
-    createPlayerTable<PlayerMogEntity>();
-    createPlayerTable<PlayerRankingEntity>();
-    createPlayerTable<PlayerEatFoodEntity>();
-    createPlayerTable<PlayerCostumeEntity>();
-    createPlayerTable<PlayerDataMigrationEntity>();
+    // the launch step on the new file: player tables created when missing, lacking columns
+    // added, the player row seeded
+    AppDelegate::initSqlite();
 
     if (GameManager* old = GameManager::getInstance()) {
         // this device's identity outlives its old manager
