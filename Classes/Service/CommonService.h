@@ -69,10 +69,10 @@ public:
     void sendScreen(const std::string& screen);
     void sendEvent(const std::string& category, const std::string& action);
 
-    // Installs the rewarded-video relay (onAdCode) on the Java side. Needs no service.
+    // Installs applyAdCode as the video-code callback of the Java side (whose receiver hands
+    // each code to the main thread first). Needs no service.
     static void setAdCB();
-    // The relay: safe from any thread; the code takes effect on the main thread's next pass
-    // of the queue (applyAdCode).
+    // A code from any other thread: takes effect on the main thread's next pass of the queue.
     static void onAdCode(int code);
     // Main thread: sets the video flags of the code and dispatches its custom event
     // ("adstirVideoOnLoad" ... "adstirVideoOnRewardCanceled" for 100 ... 106). Any other code
