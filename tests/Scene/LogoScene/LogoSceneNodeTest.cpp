@@ -19,6 +19,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 
@@ -79,6 +80,7 @@ protected:
         LogoScene::setScreenFactory(nullptr);
         engine::Director::getInstance()->reset();
         GameManager::destroy();
+        engine::TextureCache::getInstance()->removeAllTextures();  // the picture of this test's folder
         engine::FileUtils::getInstance()->setSearchPaths(searchPaths_);
         AppSettings::getInstance()->resetToDefaults();
     }
