@@ -91,7 +91,8 @@ bool parseTable(const picojson::array& elements, ParsedTable& out, std::string& 
             else if (it->second.is<std::string>())
                 row.push_back(it->second.get<std::string>());
             else {
-                error = "row " + std::to_string(i) + " key_" + std::to_string(k) + " is neither number nor text";
+                error =
+                    "row " + std::to_string(i) + " key_" + std::to_string(k) + " is neither number nor text";
                 return false;
             }
         }
@@ -118,8 +119,10 @@ const TableSpec kTables[] = {
     {"install_app", "application", "ApplicationEntity.cpp", &daoOf<ApplicationEntity>, 1},
     {"parameter", "grade", "GradeEntity.cpp", &daoOf<GradeEntity>, 6},
     {"parameter", "food", "FoodEntity.cpp", &daoOf<FoodEntity>, 12},
-    {"parameter", "food_unlock_condition", "FoodUnlockConditionEntity.cpp", &daoOf<FoodUnlockConditionEntity>, 1},
-    {"parameter", "giving_food_parameter", "GivingFoodParameterEntity.cpp", &daoOf<GivingFoodParameterEntity>, 1},
+    {"parameter", "food_unlock_condition", "FoodUnlockConditionEntity.cpp", &daoOf<FoodUnlockConditionEntity>,
+     1},
+    {"parameter", "giving_food_parameter", "GivingFoodParameterEntity.cpp", &daoOf<GivingFoodParameterEntity>,
+     1},
     {"parameter", "mog", "MogEntity.cpp", &daoOf<MogEntity>, 12},
     {"parameter", "digest_parameter", "DigestParameterEntity.cpp", &daoOf<DigestParameterEntity>, 1},
     {"parameter", "costume", "CostumeEntity.cpp", &daoOf<CostumeEntity>, 8},
@@ -127,7 +130,8 @@ const TableSpec kTables[] = {
     {"parameter", "system", "SystemEntity.cpp", &daoOf<SystemEntity>, 1},
     {"parameter", "ranking", "RankingEntity.cpp", &daoOf<RankingEntity>, 2},
     {"parameter", "reward", "RewardEntity.cpp", &daoOf<RewardEntity>, 2},
-    {"parameter", "video_count_condition", "VideoCountConditionEntity.cpp", &daoOf<VideoCountConditionEntity>, 1},
+    {"parameter", "video_count_condition", "VideoCountConditionEntity.cpp", &daoOf<VideoCountConditionEntity>,
+     1},
     {"word", "stage_name", "StageNameEntity.cpp", &daoOf<StageNameEntity>, 6},
     {"word", "food_name", "FoodNameEntity.cpp", &daoOf<FoodNameEntity>, 12},
     {"word", "costume_name", "CostumeNameEntity.cpp", &daoOf<CostumeNameEntity>, 8},
@@ -152,13 +156,15 @@ std::string servedDocument(const standin::MasterData& data, const std::string& g
         return {};
     }
     std::string doc(reinterpret_cast<const char*>(entry.getBytes()), entry.getSize());
-    for (auto& c : doc) c = static_cast<char>(static_cast<unsigned char>(c) ^ gorble::build::kFileScrambleByte);
+    for (auto& c : doc)
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ gorble::build::kFileScrambleByte);
     return doc;
 }
 
 std::vector<unsigned char> fromBase64(const std::string& text) {
     std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
     if (n < 0 || text.size() % 4) return {};
     std::size_t pad = 0;
     for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it) ++pad;
@@ -198,7 +204,8 @@ protected:
             ASSERT_NE(member, top.end()) << spec.group << " lacks table " << spec.table;
             ASSERT_TRUE(member->second.is<picojson::array>());
             ParsedTable parsed;
-            ASSERT_TRUE(parseTable(member->second.get<picojson::array>(), parsed, error)) << spec.table << ": " << error;
+            ASSERT_TRUE(parseTable(member->second.get<picojson::array>(), parsed, error))
+                << spec.table << ": " << error;
             ASSERT_EQ(parsed.structure.size(), 2u) << spec.table;
             parsed_[spec.table] = parsed;
             DatabaseProtocol* dao = spec.dao();
@@ -244,14 +251,15 @@ std::map<std::string, ParsedTable> SampleDataTest::parsed_;
 // Columns declared by the data must be exactly the ones the record reads.
 TEST_F(SampleDataTest, EveryTableDeclaresExactlyTheColumnsItsRecordReads) {
     static const std::regex read(R"re(CellText::read\w+\(row,\s*"(\w+)")re");
-    static const std::set<std::string> kTypes = {"INTEGER PRIMARY KEY NOT NULL", "INTEGER NOT NULL", "REAL NOT NULL",
-                                                 "TEXT NOT NULL"};
+    static const std::set<std::string> kTypes = {"INTEGER PRIMARY KEY NOT NULL", "INTEGER NOT NULL",
+                                                 "REAL NOT NULL", "TEXT NOT NULL"};
     for (const auto& spec : kTables) {
         SCOPED_TRACE(spec.table);
         std::string source = readText(fs::path(ENTITY_SRC_DIR) / spec.entitySource);
         ASSERT_FALSE(source.empty());
         std::set<std::string> readColumns;
-        for (auto it = std::sregex_iterator(source.begin(), source.end(), read); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), read); it != std::sregex_iterator();
+             ++it)
             readColumns.insert((*it)[1]);
         const auto& parsed = parsed_.at(spec.table);
         std::set<std::string> declared(parsed.structure[0].begin(), parsed.structure[0].end());
@@ -279,7 +287,8 @@ TEST_F(SampleDataTest, EveryTableDeclaresExactlyTheColumnsItsRecordReads) {
 TEST_F(SampleDataTest, VersionAndApplicationRows) {
     auto v = byId<VersionInfoEntity>(1);
     ASSERT_EQ(v.id, 1);
-    for (int version : {v.parameter_version, v.word_version, v.story_version, v.banner_version, v.install_app_version})
+    for (int version :
+         {v.parameter_version, v.word_version, v.story_version, v.banner_version, v.install_app_version})
         EXPECT_GE(version, 1) << "a fresh player (versions 0) must download every group";
     EXPECT_EQ(v.every_time_update, 0);
     auto app = byId<ApplicationEntity>(1);
@@ -314,7 +323,8 @@ TEST_F(SampleDataTest, GradesDrawExistingFoodsAndTheFirstIsAlwaysUnlocked) {
         float sum = g.generate_food_percent_1 + g.generate_food_percent_2 + g.generate_food_percent_3 +
                     g.generate_food_percent_4 + g.generate_food_percent_5;
         EXPECT_FLOAT_EQ(sum, 100.f);
-        for (int id : {g.generate_food_id_1, g.generate_food_id_2, g.generate_food_id_3, g.generate_food_id_4}) {
+        for (int id :
+             {g.generate_food_id_1, g.generate_food_id_2, g.generate_food_id_3, g.generate_food_id_4}) {
             EXPECT_NE(byId<FoodEntity>(id).id, -1) << id;
             EXPECT_EQ(special.count(id), 0u);
         }
@@ -356,7 +366,8 @@ TEST_F(SampleDataTest, ParametersMakeAPlayableField) {
     EXPECT_GT(digest.mog_digest_at_once_count, digest.mog_digest_time_under_limit);
     auto system = byId<SystemEntity>(1);
     EXPECT_GT(system.permit_server_time_diff, 0);
-    EXPECT_LT(system.permit_server_time_diff, 100000) << "a failed time service must count as a clock difference";
+    EXPECT_LT(system.permit_server_time_diff, 100000)
+        << "a failed time service must count as a clock difference";
     EXPECT_GT(system.max_daily_play_video_ad_count, 0);
     EXPECT_GT(system.interstitial_ad_interval, 0.f);
 }
@@ -375,7 +386,7 @@ TEST_F(SampleDataTest, CostumesCoverEveryWayOfWinningOne) {
         event += c.prize_event == 1;
         if (c.prize_stage) stages.insert(c.prize_stage);
         std::set<float> bonus = {c.up_giving_fever_time, c.up_digest_fever_time, c.up_food_gen_sec,
-                                 c.up_gold_mog_per, c.up_silver_mog_per, c.up_digest_calory_per};
+                                 c.up_gold_mog_per,      c.up_silver_mog_per,    c.up_digest_calory_per};
         sixDistinct = sixDistinct || bonus.size() == 6;
         EXPECT_FALSE(c.costume_image.empty());
         auto name = byId<CostumeNameEntity>(c.id);
@@ -439,7 +450,8 @@ TEST_F(SampleDataTest, StoryHasAPrologueAndAnEpisodePerGrade) {
         lastGrade = l.grade;
         ++perGrade[l.grade];
         EXPECT_FALSE(l.word.empty());
-        EXPECT_TRUE(l.transition.empty() || l.transition == "white" || l.transition == "black") << l.transition;
+        EXPECT_TRUE(l.transition.empty() || l.transition == "white" || l.transition == "black")
+            << l.transition;
         EXPECT_NE(byId<SpeakerEntity>(l.speaker).id, -1) << "speaker " << l.speaker;
     }
     for (int g = 0; g <= system.last_stage_grade; ++g) EXPECT_GT(perGrade[g], 0) << "grade " << g;
@@ -552,12 +564,14 @@ TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndOneRunningCampaign) {
         for (const auto& a : c.get("dispatchApps").get<picojson::array>())
             dispatched = dispatched || a.to_str() == gorble::build::kSpanletAppId;
         bool android = false;
-        for (const auto& p : c.get("platforms").get<picojson::array>()) android = android || p.get<double>() == 2;
+        for (const auto& p : c.get("platforms").get<picojson::array>())
+            android = android || p.get<double>() == 2;
         std::time_t start = localTime(c.get("startDate").to_str(), "%Y-%m-%d %H:%M");
         std::time_t end = localTime(c.get("endDate").to_str(), "%Y-%m-%d %H:%M");
         ASSERT_NE(start, 0);
         ASSERT_NE(end, 0);
-        if (dispatched && android && c.get("setting").to_str() == "1" && start <= now_ && now_ <= end) ++running;
+        if (dispatched && android && c.get("setting").to_str() == "1" && start <= now_ && now_ <= end)
+            ++running;
     }
     EXPECT_EQ(running, 1);
 }

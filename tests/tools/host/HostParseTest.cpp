@@ -1,0 +1,168 @@
+// The host's command line and script language.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "HostScript.h"
+
+namespace {
+
+using host::HostOptions;
+using host::ScriptCommand;
+using Kind = ScriptCommand::Kind;
+
+bool parse(std::vector<const char*> args, HostOptions& out, std::string& error, bool& help) {
+    args.insert(args.begin(), "gorble-host");
+    return host::parseOptions(static_cast<int>(args.size()), args.data(), out, error, help);
+}
+
+TEST(HostOptionsTest, EveryOptionIsRead) {
+    HostOptions o;
+    std::string error;
+    bool help = true;
+    ASSERT_TRUE(parse({"--writable",
+                       "w",
+                       "--script",
+                       "s.txt",
+                       "--seconds",
+                       "12.5",
+                       "--fast",
+                       "--fail",
+                       "/prd/word=500",
+                       "--fail",
+                       "/api/st=hang",
+                       "--port",
+                       "18080",
+                       "--store",
+                       "st",
+                       "--assets",
+                       "a",
+                       "--data",
+                       "d",
+                       "--log",
+                       "l"},
+                      o, error, help))
+        << error;
+    EXPECT_FALSE(help);
+    EXPECT_EQ(o.writableDir, "w");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_DOUBLE_EQ(o.seconds, 12.5);
+    EXPECT_TRUE(o.fast);
+    EXPECT_TRUE(o.standIn);
+    ASSERT_EQ(o.failures.size(), 2u);
+    EXPECT_EQ(o.failures[0].first, "/prd/word");
+    EXPECT_EQ(o.failures[0].second, standin::FailMode::Status500);
+    EXPECT_EQ(o.failures[1].second, standin::FailMode::Hang);
+    EXPECT_EQ(o.port, 18080);
+    EXPECT_EQ(o.storeDir, "st");
+    EXPECT_EQ(o.assetsDir, "a");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.logFile, "l");
+
+    HostOptions d;
+    ASSERT_TRUE(parse({"--no-stand-in"}, d, error, help));
+    EXPECT_FALSE(d.standIn);
+    EXPECT_LT(d.seconds, 0);
+    EXPECT_FALSE(d.fast);
+    ASSERT_TRUE(parse({"-h"}, d, error, help));
+    EXPECT_TRUE(help);
+}
+
+TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheirReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--seconds"}, "needs a value"},
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--port", "70000"}, "--port"},
+        {{"--port", "1.5"}, "--port"},
+        {{"--fail", "/prd/word"}, "ROUTE=MODE"},
+        {{"--fail", "/prd/word=slow"}, "ROUTE=MODE"},
+        {{"--fail", "prd/word=500"}, "ROUTE=MODE"},
+        {{"--fail", "=500"}, "ROUTE=MODE"},
+        {{"--no-stand-in", "--fail", "/api/st=500"}, "needs the stand-in"},
+        {{"--writable", ""}, "needs a value"},
+        {{"--speed", "2"}, "unknown argument"},
+    };
+    for (const auto& c : cases) {
+        HostOptions o;
+        std::string error;
+        bool help = false;
+        EXPECT_FALSE(parse(c.args, o, error, help)) << c.args[0];
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(HostScriptTest, EveryCommandParses) {
+    const char* text =
+        "# start\n"
+        "wait 1.5\n"
+        "\n"
+        "touch down 320 200   # finger\n"
+        "touch move 330.5 260\n"
+        "touch up 340 300\n"
+        "tilt -0.5 0 -1\n"
+        "background\n"
+        "foreground\n"
+        "screenshot out/shot.PNG\n"
+        "expect-scene LogoScene\n"
+        "expect-scene GivingFoodScene 5\n"
+        "expect-log next screen: TermsScene\n";
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
+    ASSERT_EQ(cmds.size(), 11u);
+    const Kind kinds[] = {Kind::Wait,        Kind::TouchDown,   Kind::TouchMove,  Kind::TouchUp,
+                          Kind::Tilt,        Kind::Background,  Kind::Foreground, Kind::Screenshot,
+                          Kind::ExpectScene, Kind::ExpectScene, Kind::ExpectLog};
+    for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
+    EXPECT_DOUBLE_EQ(cmds[0].a, 1.5);
+    EXPECT_EQ(cmds[0].line, 2);
+    EXPECT_EQ(cmds[1].line, 4);
+    EXPECT_DOUBLE_EQ(cmds[2].a, 330.5);
+    EXPECT_DOUBLE_EQ(cmds[2].b, 260);
+    EXPECT_DOUBLE_EQ(cmds[4].a, -0.5);
+    EXPECT_DOUBLE_EQ(cmds[4].c, -1);
+    EXPECT_EQ(cmds[7].text, "out/shot.PNG");
+    EXPECT_EQ(cmds[8].text, "LogoScene");
+    EXPECT_DOUBLE_EQ(cmds[8].a, host::kDefaultExpectTimeout);
+    EXPECT_DOUBLE_EQ(cmds[9].a, 5);
+    EXPECT_EQ(cmds[10].kind, Kind::ExpectLog);
+    EXPECT_EQ(cmds[10].text, "next screen: TermsScene");
+}
+
+TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait\n", "1: wait"},
+        {"wait -1\n", "1: wait"},
+        {"wait 1s\n", "1: wait"},
+        {"# ok\nwait 1\ntouch press 1 2\n", "3: touch"},
+        {"touch down 1\n", "1: touch"},
+        {"tilt 1 2\n", "1: tilt"},
+        {"background now\n", "1: background"},
+        {"screenshot shot.jpg\n", "1: screenshot"},
+        {"screenshot\n", "1: screenshot"},
+        {"expect-scene\n", "1: expect-scene"},
+        {"expect-scene Logo Scene 3\n", "1: expect-scene"},
+        {"expect-scene LogoScene soon\n", "1: bad time-out"},
+        {"expect-log\n", "1: expect-log"},
+        {"jump 3\n", "1: unknown command"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(c.text, cmds, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace

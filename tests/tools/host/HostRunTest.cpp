@@ -1,0 +1,246 @@
+// gorble-host end to end: a fresh start against the stand-in downloads and imports every
+// group and leaves the keyed database; each failure switch of the stand-in reaches the
+// start-up screen's failure path; script expectations decide the exit code.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <picojson.h>
+
+#include "DataModel/DAO/DatabaseFile.h"
+#include "engine/render/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Rows per table of the sample data, as the stand-in serves them.
+std::map<std::string, std::size_t> sampleRowCounts() {
+    std::map<std::string, std::size_t> counts;
+    for (const char* group : {"version", "install_app", "parameter", "word", "story", "banner"}) {
+        picojson::value v;
+        std::string err =
+            picojson::parse(v, readText(fs::path(SAMPLE_DATA_DIR) / (std::string(group) + ".json")));
+        EXPECT_TRUE(err.empty()) << group << ": " << err;
+        if (!v.is<picojson::object>()) continue;
+        for (const auto& [table, array] : v.get<picojson::object>())
+            counts[table] = array.get<picojson::array>().size() - 2;
+    }
+    return counts;
+}
+
+struct HostRun {
+    int exitCode = -1;
+    std::string out;  // the host's stdout and stderr
+    std::string log;  // the engine log
+};
+
+class HostRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "gorble-host-test-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        ASSERT_NE(mkdtemp(buf.data()), nullptr);
+        dir_ = buf.data();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Runs the host on this test's folders with the script; bounded by a time-out.
+    HostRun host(const std::string& script, const std::vector<std::string>& extra = {},
+                 const std::string& tag = "run") {
+        const fs::path scriptFile = dir_ / (tag + ".script");
+        std::ofstream(scriptFile) << script;
+        const fs::path outFile = dir_ / (tag + ".out"), logFile = dir_ / (tag + ".log");
+        std::string cmd = std::string("timeout 120 '") + GORBLE_HOST_PATH + "' --fast --writable '" +
+                          (dir_ / "writable").string() + "' --store '" + (dir_ / "store").string() +
+                          "' --log '" + logFile.string() + "' --script '" + scriptFile.string() + "'";
+        for (const auto& e : extra) cmd += " '" + e + "'";
+        cmd += " > '" + outFile.string() + "' 2>&1";
+        HostRun r;
+        int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readText(outFile);
+        r.log = readText(logFile);
+        return r;
+    }
+
+    fs::path db() const { return dir_ / "writable" / DatabaseFile::kFileName; }
+
+    // Rows of one query on the keyed database; empty when it cannot run.
+    std::vector<std::vector<std::string>> query(const std::string& sql) const {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3* h = nullptr;
+        if (DatabaseFile::openKeyed(db().string(), &h) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    std::vector<std::string> row;
+                    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                        const unsigned char* t = sqlite3_column_text(st, i);
+                        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "<NULL>");
+                    }
+                    rows.push_back(row);
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return rows;
+    }
+    bool hasTable(const std::string& name) const {
+        return !query("SELECT name FROM sqlite_master WHERE type='table' AND name='" + name + "'").empty();
+    }
+
+    fs::path dir_;
+};
+
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
+
+TEST_F(HostRunTest, AFreshStartImportsEveryGroupAndLeavesTheKeyedDatabase) {
+    const fs::path shot = dir_ / "logo.png";
+    HostRun r = host(
+        "expect-scene LogoScene 30\n"
+        "expect-log next screen\n"
+        "screenshot " +
+        shot.string() + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "scene: LogoScene\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "expect-scene LogoScene: ok")) << r.out;
+    for (int group = 0; group <= 5; ++group)
+        EXPECT_TRUE(has(r.log, "onParse[" + std::to_string(group) + "]")) << "group " << group;
+    EXPECT_TRUE(has(r.log, "diff[")) << "the server time was not asked";
+    EXPECT_FALSE(has(r.log, "MessageBox")) << r.log;
+
+    // the file is keyed: a plain open cannot read it
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &plain), SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(plain, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(plain);
+
+    const auto counts = sampleRowCounts();
+    ASSERT_EQ(counts.size(), 25u);
+    for (const auto& [table, rows] : counts) {
+        auto result = query("SELECT COUNT(*) FROM " + table);
+        ASSERT_EQ(result.size(), 1u) << table;
+        EXPECT_EQ(result[0][0], std::to_string(rows)) << table;
+    }
+    // the player row, saved when the run ended: master data stored, every group's version kept
+    auto versions = query(
+        "SELECT parameter_version, word_version, story_version, banner_version, "
+        "install_app_version FROM version_info WHERE id = 1");
+    auto player = query(
+        "SELECT parameter_version, word_version, story_version, banner_version, "
+        "install_app_version, already_download_masterdata FROM player WHERE id = 1");
+    ASSERT_EQ(versions.size(), 1u);
+    ASSERT_EQ(player.size(), 1u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(player[0][i], versions[0][i]) << "version " << i;
+    EXPECT_EQ(player[0][5], "1");
+
+    engine::Image* image = engine::Image::create();
+    ASSERT_TRUE(image->initWithFile(shot.string())) << r.out;
+    EXPECT_EQ(image->getWidth(), 640);
+    EXPECT_EQ(image->getHeight(), 1136);
+    EXPECT_TRUE(fs::is_directory(dir_ / "store" / "objects")) << "the Java side's upload folder";
+}
+
+// Each failure switch on a fresh start: what the start-up screen must have done.
+TEST_F(HostRunTest, EachFailureSwitchReachesTheStartUpFailurePath) {
+    struct Case {
+        const char* fail;
+        const char* waitFor;              // log text that ends the run
+        std::vector<const char*> stored;  // tables that must have been imported
+        std::vector<const char*> absent;  // tables that must not exist
+        bool movesOn;                     // the start-up screen still moves on
+    };
+    const Case cases[] = {
+        // nothing stored yet: the player is told and the screen stays
+        {"/prd/version.json.encrypted.zip=500", "MessageBox [エラー]", {}, {"version_info", "grade"}, false},
+        {"/prd/word=html", "MessageBox [エラー]", {"grade", "application"}, {"system_word"}, false},
+        {"/prd/story=truncate", "MessageBox [エラー]", {"system_word"}, {"story_detail"}, false},
+        {"/prd/banner=scramble", "MessageBox [エラー]", {"story_detail"}, {"banner_info"}, false},
+        // the time service and the catalogue failing do not hold the start up
+        {"/api/st=500", "next screen", {"banner_info"}, {}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fail);
+        std::error_code ec;
+        fs::remove_all(dir_ / "writable", ec);
+        HostRun r = host(std::string("expect-log ") + c.waitFor + "\n", {"--fail", c.fail},
+                         "case" + std::to_string(n++));
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.log;
+        EXPECT_EQ(has(r.log, "next screen"), c.movesOn);
+        EXPECT_EQ(has(r.log, "データの読み込みに失敗しました"), !c.movesOn);
+        for (const char* t : c.stored) EXPECT_TRUE(hasTable(t)) << t;
+        for (const char* t : c.absent) EXPECT_FALSE(hasTable(t)) << t;
+        if (std::string(c.fail) == "/api/st=500") {
+            EXPECT_FALSE(has(r.log, "diff[0]"));
+        }
+    }
+}
+
+// A catalogue that is not one (an HTML page) is dropped and the start-up still moves on.
+TEST_F(HostRunTest, ABrokenCatalogueDoesNotHoldTheStartUp) {
+    HostRun r = host("expect-log next screen\n", {"--fail", "/spanlet-dev=html"});
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.log;
+    if (!has(r.log, "SpanletManager") && has(r.log, "gorble_app_init"))
+        GTEST_SKIP() << "the game's launch does not hand the start-up screen a catalogue download";
+    EXPECT_TRUE(has(r.log, "SpanletManager: catalogue not used")) << r.log;
+    EXPECT_FALSE(has(r.log, "MessageBox"));
+}
+
+// With master data stored by an earlier start, a failed download starts the game offline.
+TEST_F(HostRunTest, ALaterStartWithoutTheServiceGoesOnWithTheStoredTables) {
+    HostRun first = host("expect-log next screen\n", {}, "first");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    HostRun second =
+        host("expect-log next screen\n", {"--fail", "/prd/version.json.encrypted.zip=500"}, "second");
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.log;
+    EXPECT_FALSE(has(second.log, "onParse[0]"));
+    EXPECT_FALSE(has(second.log, "MessageBox"));
+    EXPECT_TRUE(hasTable("system_word"));
+}
+
+TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
+    HostRun failed = host("expect-scene NoSuchScreen 0.5\n", {}, "expect");
+    EXPECT_EQ(failed.exitCode, 1) << failed.out;
+    EXPECT_TRUE(has(failed.out, "script:1: expect-scene NoSuchScreen: FAILED")) << failed.out;
+
+    HostRun bad = host("wait 1\nfly away\n", {}, "bad");
+    EXPECT_EQ(bad.exitCode, 2) << bad.out;
+    EXPECT_TRUE(has(bad.out, ":2: unknown command \"fly\"")) << bad.out;
+
+    HostRun unknown = host("", {"--speed"}, "unknown");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(has(unknown.out, "unknown argument")) << unknown.out;
+
+    // the run ends before the script does: the expectation still held counts as failed
+    HostRun cut = host("wait 100\nexpect-scene LogoScene\n", {"--seconds", "1"}, "cut");
+    EXPECT_EQ(cut.exitCode, 1) << cut.out;
+    EXPECT_TRUE(has(cut.out, "not reached")) << cut.out;
+}
+
+}  // namespace

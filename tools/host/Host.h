@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "HostScript.h"
+
+namespace standin {
+class Server;
+}
+namespace engine {
+class Node;
+}
+class SceneVane;
+
+namespace host {
+
+// Exit codes of the host.
+enum ExitCode { kExitOk = 0, kExitExpectationFailed = 1, kExitUsage = 2, kExitStartFailed = 3 };
+
+// One run of the game: stand-in, Java VM, the game's launch, then the tick loop with the
+// script's actions between ticks.
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+
+    // Everything up to the game's launch; false (message printed) when a part cannot start.
+    bool start(const std::vector<ScriptCommand>& script);
+    // The tick loop; returns the exit code.
+    int run();
+    // Ends the run after the current tick; safe from a signal handler.
+    static void requestStop();
+
+private:
+    bool startJava();
+    bool launchGame();
+    void pointHostsAtStandin();
+    // Runs script commands until one has to wait; false when the run must end (a failed
+    // expectation or the script's end without a run length).
+    bool runScript(double gameTime, double wallTime);
+    void pollScreens();
+    void touch(int phase, double x, double y);
+    void tilt(double x);
+    bool screenshot(const std::string& file);
+    void finish();
+
+    HostOptions options_;
+    std::vector<ScriptCommand> script_;
+    std::size_t pc_ = 0;
+    double waitUntil_ = -1;    // game time the running wait ends at
+    double expectUntil_ = -1;  // wall time the running expectation gives up at
+    bool backgrounded_ = false;
+    int exitCode_ = kExitOk;
+    std::unique_ptr<standin::Server> server_;
+    std::vector<SceneVane*> onStage_;  // screens seen on the stage at the last poll
+    std::string currentScreen_;        // class name of the screen that entered last
+    bool gameLaunched_ = false;
+    std::vector<std::string> temporary_;  // folders made for this run, removed at its end
+};
+
+// Demangled class name of a screen.
+std::string screenName(const SceneVane* screen);
+
+}  // namespace host

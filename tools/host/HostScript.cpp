@@ -1,0 +1,106 @@
+#include "HostScript.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+bool number(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno || *end || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool isIdentifier(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':')) return false;
+    return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto hash = raw.find('#');
+        if (hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& message) {
+            error = std::to_string(lineNo) + ": " + message;
+            return false;
+        };
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        const std::string& verb = w[0];
+        if (verb == "wait") {
+            if (w.size() != 2 || !number(w[1], cmd.a) || cmd.a < 0)
+                return fail("wait wants a number of seconds");
+            cmd.kind = ScriptCommand::Kind::Wait;
+        } else if (verb == "touch") {
+            if (w.size() != 4 || !number(w[2], cmd.a) || !number(w[3], cmd.b))
+                return fail("touch wants down|move|up X Y");
+            if (w[1] == "down")
+                cmd.kind = ScriptCommand::Kind::TouchDown;
+            else if (w[1] == "move")
+                cmd.kind = ScriptCommand::Kind::TouchMove;
+            else if (w[1] == "up")
+                cmd.kind = ScriptCommand::Kind::TouchUp;
+            else
+                return fail("touch wants down, move or up, not \"" + w[1] + "\"");
+        } else if (verb == "tilt") {
+            if (w.size() != 4 || !number(w[1], cmd.a) || !number(w[2], cmd.b) || !number(w[3], cmd.c))
+                return fail("tilt wants X Y Z");
+            cmd.kind = ScriptCommand::Kind::Tilt;
+        } else if (verb == "background" || verb == "foreground") {
+            if (w.size() != 1) return fail(verb + " takes no argument");
+            cmd.kind =
+                verb == "background" ? ScriptCommand::Kind::Background : ScriptCommand::Kind::Foreground;
+        } else if (verb == "screenshot") {
+            if (w.size() != 2) return fail("screenshot wants one file name");
+            std::string ext = w[1].size() > 4 ? w[1].substr(w[1].size() - 4) : "";
+            for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (ext != ".png") return fail("screenshot writes PNG files: the name must end in .png");
+            cmd.kind = ScriptCommand::Kind::Screenshot;
+            cmd.text = w[1];
+        } else if (verb == "expect-scene") {
+            if (w.size() < 2 || w.size() > 3 || !isIdentifier(w[1]))
+                return fail("expect-scene wants a screen class name and an optional time-out");
+            cmd.kind = ScriptCommand::Kind::ExpectScene;
+            cmd.text = w[1];
+            cmd.a = kDefaultExpectTimeout;
+            if (w.size() == 3 && (!number(w[2], cmd.a) || cmd.a < 0))
+                return fail("bad time-out \"" + w[2] + "\"");
+        } else if (verb == "expect-log") {
+            if (w.size() < 2) return fail("expect-log wants the text to wait for");
+            auto start = raw.find("expect-log") + std::string("expect-log").size();
+            std::string rest = raw.substr(start);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            rest.erase(rest.find_last_not_of(" \t\r") + 1);
+            cmd.kind = ScriptCommand::Kind::ExpectLog;
+            cmd.text = rest;
+            cmd.a = kDefaultExpectTimeout;
+        } else {
+            return fail("unknown command \"" + verb + "\"");
+        }
+        out.push_back(cmd);
+    }
+    return true;
+}
+
+}  // namespace host
