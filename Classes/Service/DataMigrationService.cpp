@@ -264,7 +264,8 @@ void DataMigrationService::requestGenerateMigrationId(std::function<void(Result,
     // picojson writes members in name order, which is the order the service expects
     ApiCenter::getInstance()->postData(
         serviceUrl("/api/appData"), picojson::value(body).serialize(),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             std::string code = isOk(response) ? bodyOf(response) : std::string();
             Result result = isWellFormedCode(code) ? kResultOk : kResultFailure;
             logResult("requestGenerateMigrationId", result);
@@ -277,7 +278,8 @@ void DataMigrationService::requestGetExpirationTime(const std::string& code,
                                                     std::function<void(Result, long)> onDone) {
     ApiCenter::getInstance()->getData(
         serviceUrl("/api/appData/expireTime/?_id=" + percentEncode(code)),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             picojson::object o;
             long expireTime = 0;
             Result result = kResultFailure;
@@ -312,7 +314,8 @@ void DataMigrationService::uploadMigrationDataToS3(const std::string& code,
     const std::uint64_t serial = ++uploadSerial_;
     onUploadDone_ = std::move(onDone);
     uploadCopyPath_ = copyPath;
-    NativeExt::AWSNativeBridge::setAwsCallBack([this, serial](int code) {
+    NativeExt::AWSNativeBridge::setAwsCallBack([this, serial, alive = lifeToken()](int code) {
+        if (alive.expired()) return;
         // the slot is kept: a report of an older upload, or a second one, is dropped
         if (serial != uploadSerial_ || !onUploadDone_) return;
         std::remove(uploadCopyPath_.c_str());
@@ -357,7 +360,8 @@ void DataMigrationService::requestValidateMigrationId(const std::string& code,
                                                       std::function<void(Result)> onDone) {
     ApiCenter::getInstance()->getData(
         serviceUrl("/api/appData/id/?_id=" + percentEncode(code)),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             picojson::object o;
             Result result = kResultFailure;
             if (replyObject(response, o)) {
@@ -377,7 +381,8 @@ void DataMigrationService::requestValidateMigrationData(const std::string& code,
                                                         std::function<void(Result)> onDone) {
     ApiCenter::getInstance()->getData(
         serviceUrl("/api/appData/validate/?_id=" + percentEncode(code)),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             picojson::object o;
             Result result = kResultFailure;
             if (replyObject(response, o)) {
@@ -396,7 +401,8 @@ void DataMigrationService::downloadFromS3AndMigrateData(const std::string& code,
     if (!isWellFormedCode(code)) return onDone(kResultFailure);
     ApiCenter::getInstance()->getData(
         objectUrl(code),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             Result result = kResultFailure;
             if (isOk(response) && !response->getResponseData().empty() &&
                 response->getResponseData().size() <= kMaxSaveBytes) {
@@ -471,7 +477,8 @@ void DataMigrationService::requestUpdateMigrationCount(const std::string& code,
     body["_id"] = picojson::value(code);
     ApiCenter::getInstance()->postData(
         serviceUrl("/api/appData/migrate"), picojson::value(body).serialize(),
-        [onDone](HttpClient*, HttpResponse* response) {
+        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;  // the service was deleted meanwhile
             Result result = isOk(response) ? kResultOk : kResultFailure;
             // not retried: the save has been taken over either way; the log keeps the outcome
             logResult("requestUpdateMigrationCount", result);

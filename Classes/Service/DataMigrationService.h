@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "DataModel/Entity/PlayerDataMigrationEntity.h"
@@ -82,6 +83,8 @@ protected:
     DataMigrationService();
 
 private:
+    // Expires with the service: replies that arrive after destory() are dropped.
+    std::weak_ptr<int> lifeToken() const { return life_; }
     void clearCode();
     void copyRecordToManager();
 
@@ -93,4 +96,5 @@ private:
     std::uint64_t uploadSerial_ = 0;
     std::function<void(Result)> onUploadDone_;
     std::string uploadCopyPath_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

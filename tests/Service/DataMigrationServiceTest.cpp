@@ -256,6 +256,20 @@ TEST_F(DataMigrationServiceTest, UnknownCodeEndsTheTakeoverAtOnce) {
     EXPECT_EQ(server_->hits("/api/appData/expireTime/"), 0);
 }
 
+TEST_F(DataMigrationServiceTest, RepliesAfterTheServiceIsGoneAreDropped) {
+    std::string code = issueCode();
+    putObject(code, otherSave(7));
+    int result = -1;
+    svc()->migrate(code, [&result](Result r) { result = r; });
+    DataMigrationService::destory();
+    // the status reply arrives and finds no service
+    pumpUntil([this] { return server_->hits("/api/appData/id/") > 0; });
+    pumpUntil([] { return false; }, 0.3);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(server_->hits("/api/appData/validate/"), 0);
+    EXPECT_EQ(localGrade(), 1);
+}
+
 TEST_F(DataMigrationServiceTest, NoCodeHeldAtStart) {
     EXPECT_FALSE(svc()->hasMigrationId());
     EXPECT_FALSE(svc()->validateLocalMigrationId());
