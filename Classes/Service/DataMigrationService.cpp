@@ -108,6 +108,13 @@ bool writeFileSynced(const std::string& path, const char* data, std::size_t size
     return ::close(fd) == 0 && ok;
 }
 
+// For file systems without hard links.
+bool copyFile(const std::string& from, const std::string& to) {
+    engine::Data bytes = engine::FileUtils::getInstance()->getRawDataFromFile(from);
+    if (bytes.getSize() == 0) return false;
+    return writeFileSynced(to, reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize());
+}
+
 void syncDirectoryOf(const std::string& path) {
     std::string dir = path.substr(0, path.find_last_of('/') + 1);
     if (dir.empty()) dir = ".";
@@ -430,7 +437,7 @@ bool DataMigrationService::replaceDatabaseWith(const std::string& downloadedPath
     std::remove(backup.c_str());
     // the old file stays reachable under the backup name until the new one is in place
     const bool hadOld = fileExists(target);
-    if (hadOld && ::link(target.c_str(), backup.c_str()) != 0) return refuse();
+    if (hadOld && ::link(target.c_str(), backup.c_str()) != 0 && !copyFile(target, backup)) return refuse();
     if (::rename(downloadedPath.c_str(), target.c_str()) != 0) {
         std::remove(backup.c_str());
         return refuse();
