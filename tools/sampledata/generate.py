@@ -196,7 +196,7 @@ def parameter_group():
         "mog_digest_at_once_count:r mog_digest_time_under_limit:r digest_chara_animation_chain:i "
         "digest_fever_special_mog_percent:r digest_fever_special_silver_mog_percent:r "
         "digest_mog_limit_turbulent_x:r digest_mog_limit_turbulent_y:r"))
-    digest.add(1, 980.0, 1.0, 1.0, 5, 0.1, 1200.0, 10.0, 0.3, 6, 30.0, 0.8, 0.06, 6, 8.0, 30.0, 20.0, 20.0)
+    digest.add(1, 980.0, 1.0, 1.0, 5, 0.1, 900.0, 10.0, 0.3, 6, 30.0, 0.8, 0.06, 6, 8.0, 30.0, 20.0, 20.0)
     tables.append(digest)
 
     costume = Table("costume", cols(

@@ -224,6 +224,27 @@ TEST_F(HostRunTest, ALaterStartWithoutTheServiceGoesOnWithTheStoredTables) {
     EXPECT_TRUE(hasTable("system_word"));
 }
 
+// Background and foreground reach the game: each trip to the background saves the player,
+// and so does the end of the run, as a device leaving the app.
+TEST_F(HostRunTest, BackgroundSavesThePlayerAndTheRunEndsInTheBackground) {
+    auto saves = [](const std::string& log) {
+        std::size_t n = 0;
+        for (auto p = log.find("UPDATE player "); p != std::string::npos;
+             p = log.find("UPDATE player ", p + 1))
+            ++n;
+        return n;
+    };
+    HostRun plain = host("expect-log next screen\n", {}, "plain");
+    ASSERT_EQ(plain.exitCode, 0) << plain.out;
+    EXPECT_GE(saves(plain.log), 1u) << "the end of the run saves the player";
+    std::error_code ec;
+    fs::remove_all(dir_ / "writable", ec);  // the same fresh start again
+    HostRun trip = host("expect-log next screen\nbackground\nwait 1\nforeground\nwait 0.5\n", {}, "trip");
+    ASSERT_EQ(trip.exitCode, 0) << trip.out;
+    EXPECT_TRUE(has(trip.out, "host: background\nhost: foreground\n")) << trip.out;
+    EXPECT_EQ(saves(trip.log), saves(plain.log) + 1) << "one more save for the trip to the background";
+}
+
 TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     HostRun failed = host("expect-scene NoSuchScreen 0.5\n", {}, "expect");
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
@@ -236,6 +257,10 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     HostRun unknown = host("", {"--speed"}, "unknown");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(has(unknown.out, "unknown argument")) << unknown.out;
+
+    HostRun shot = host("screenshot /proc/no-such-folder/shot.png\n", {}, "shot");
+    EXPECT_EQ(shot.exitCode, 1) << shot.out;
+    EXPECT_TRUE(has(shot.out, "script:1: screenshot /proc/no-such-folder/shot.png: FAILED")) << shot.out;
 
     // the run ends before the script does: the expectation still held counts as failed
     HostRun cut = host("wait 100\nexpect-scene LogoScene\n", {"--seconds", "1"}, "cut");
