@@ -24,6 +24,7 @@
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "MasterData.h"
+#include "Scene/LogoScene.h"
 #include "engine/base/Data.h"
 #include "engine/render/Image.h"
 #include "engine/zip/ZipFile.h"
@@ -513,6 +514,31 @@ TEST_F(SampleDataTest, BannersCarryDecodablePictures) {
         ASSERT_FALSE(bytes.empty()) << "banner " << info.id;
         EXPECT_TRUE(engine::Image::create()->initWithImageData(bytes)) << "banner " << info.id;
     }
+}
+
+// The start-up screen's own import takes every group as served and stores the same rows.
+TEST_F(SampleDataTest, TheStartUpImportTakesEveryServedGroup) {
+    const char* groups[] = {"version", "install_app", "parameter", "word", "story", "banner"};
+    for (int g = 0; g < 6; ++g) {
+        SCOPED_TRACE(groups[g]);
+        std::string zip = data_->zipped(groups[g], gorble::build::kFileScrambleByte);
+        EXPECT_EQ(MasterDataImport::importBody(zip.data(), zip.size(), static_cast<kMasterType>(g)),
+                  MasterImportResult::Imported);
+    }
+    for (const auto& spec : kTables) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(DatabaseFile::openKeyed(DatabaseFile::defaultPath(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        std::string sql = std::string("SELECT COUNT(*) FROM ") + spec.table;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << spec.table;
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(static_cast<std::size_t>(sqlite3_column_int(stmt, 0)), parsed_.at(spec.table).rows.size())
+            << spec.table;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    auto grade = byId<GradeEntity>(6);
+    EXPECT_EQ(grade.upgrade_calory, 5000000000ull);
 }
 
 // Every picture and scene file the data names is in the package sources, and decodes.
