@@ -158,6 +158,13 @@ TEST_F(HostRunTest, AFreshStartImportsEveryGroupAndLeavesTheKeyedDatabase) {
     ASSERT_EQ(player.size(), 1u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(player[0][i], versions[0][i]) << "version " << i;
     EXPECT_EQ(player[0][5], "1");
+    // a new player: the prologue (story line 1, grade 0) is still ahead
+    auto fresh = query("SELECT grade, next_story_id, tutorial_phase FROM player WHERE id = 1");
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0], (std::vector<std::string>{"0", "1", "0"}));
+    auto prologue = query("SELECT grade FROM story_detail WHERE id = 1");
+    ASSERT_EQ(prologue.size(), 1u);
+    EXPECT_EQ(prologue[0][0], "0");
 
     engine::Image* image = engine::Image::create();
     ASSERT_TRUE(image->initWithFile(shot.string())) << r.out;
