@@ -1,6 +1,5 @@
 #include "Host.h"
 
-#include <cxxabi.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -12,12 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <typeinfo>
 
 #include <gorble/JavaStandin.h>
 
 #include "Base/AppDelegate.h"
-#include "Base/SceneVane.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/Log.h"
@@ -31,7 +28,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionScene.h"
 
 namespace fs = std::filesystem;
 
@@ -62,26 +58,7 @@ void say(const std::string& line) {
     std::fflush(stdout);
 }
 
-void collectScreens(engine::Node* node, std::vector<SceneVane*>& out) {
-    if (!node || !node->isRunning()) return;
-    if (auto* screen = dynamic_cast<SceneVane*>(node)) out.push_back(screen);
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(node)) {
-        collectScreens(transition->getOutScene(), out);
-        collectScreens(transition->getInScene(), out);
-    }
-    for (engine::Node* child : node->getChildren()) collectScreens(child, out);
-}
-
 }  // namespace
-
-std::string screenName(const SceneVane* screen) {
-    const char* mangled = typeid(*screen).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
-}
 
 void Host::requestStop() {
     gStop = true;
@@ -202,14 +179,8 @@ bool Host::launchGame() {
 }
 
 void Host::pollScreens() {
-    std::vector<SceneVane*> now;
-    collectScreens(engine::Director::getInstance()->getRunningScene(), now);
-    for (SceneVane* screen : now) {
-        if (std::find(onStage_.begin(), onStage_.end(), screen) != onStage_.end()) continue;
-        currentScreen_ = screenName(screen);
-        say("scene: " + currentScreen_);
-    }
-    onStage_ = std::move(now);
+    for (const std::string& name : screens_.poll(engine::Director::getInstance()->getRunningScene()))
+        say("scene: " + name);
 }
 
 void Host::touch(int phase, double x, double y) {
@@ -258,7 +229,7 @@ bool Host::runScript(double gameTime, double wallTime) {
                 waitUntil_ = -1;
                 break;
             case Kind::ExpectScene:
-                if (currentScreen_ == c.text) {
+                if (screens_.current() == c.text) {
                     say("expect-scene " + c.text + ": ok");
                     expectUntil_ = -1;
                     break;
@@ -266,7 +237,7 @@ bool Host::runScript(double gameTime, double wallTime) {
                 if (expectUntil_ < 0) expectUntil_ = wallTime + c.a;
                 if (wallTime < expectUntil_) return true;
                 say(where + "expect-scene " + c.text + ": FAILED (the screen is " +
-                    (currentScreen_.empty() ? std::string("none") : currentScreen_) + ")");
+                    (screens_.current().empty() ? std::string("none") : screens_.current()) + ")");
                 exitCode_ = kExitExpectationFailed;
                 return false;
             case Kind::ExpectLog:

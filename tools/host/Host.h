@@ -6,14 +6,11 @@
 
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "ScreenWatch.h"
 
 namespace standin {
 class Server;
 }
-namespace engine {
-class Node;
-}
-class SceneVane;
 
 namespace host {
 
@@ -55,13 +52,9 @@ private:
     bool backgrounded_ = false;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;
-    std::vector<SceneVane*> onStage_;  // screens seen on the stage at the last poll
-    std::string currentScreen_;        // class name of the screen that entered last
+    ScreenWatch screens_;
     bool gameLaunched_ = false;
     std::vector<std::string> temporary_;  // folders made for this run, removed at its end
 };
-
-// Demangled class name of a screen.
-std::string screenName(const SceneVane* screen);
 
 }  // namespace host
