@@ -81,6 +81,7 @@ TEST_F(BaseCsbTest, SetUpLoadsTheSceneFileAsItsOneChild) {
     // a file that cannot be loaded leaves no root, and nothing plays
     TestCsb* missing = create_func<TestCsb>::create("csb/test/missing.csb");
     ASSERT_NE(missing, nullptr);
+    scene_->addChild(missing);
     EXPECT_EQ(missing->getCsb(), nullptr);
     missing->playAnimation("in", false, [] {});
     missing->gotoFrameAndPause(0);

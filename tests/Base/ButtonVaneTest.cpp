@@ -243,3 +243,28 @@ TEST_F(ButtonVaneTest, WidgetOutlivingItsWrapperCallsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class NamedOwner : public engine::Node, public ButtonVaneAdapter<std::string> {
+public:
+    ENGINE_CREATE_FUNC(NamedOwner)
+};
+
+TEST_F(ButtonVaneTest, TextKeyedAdapterRegistersAndCallsLikeTheIntegerOne) {
+    NamedOwner* named = NamedOwner::create();
+    scene_->addChild(named);
+    named->addBtnDefaultInfo("b", panel_, "btn_b");
+    named->registerBtnFunc("b", record("named"));
+    EXPECT_TRUE(named->hasButton("b"));
+    EXPECT_EQ(named->getButton("b"), b_);
+    touchBegan(atB_);
+    touchEnded(atB_);
+    // the later binding owns the widget's listener
+    EXPECT_EQ(calls_, (std::vector<std::string>{"named:0", "named:2"}));
+    named->initBtn();
+    tap(atB_);
+    EXPECT_EQ(calls_.size(), 2u);
+}
+
+}  // namespace
