@@ -83,9 +83,11 @@ struct Reply {
     Outcome outcome;
 };
 
-// Scheme, host and path only: query strings may carry tokens.
+// Scheme and host only: paths and query strings may carry codes and tokens.
 std::string loggable(const std::string& url) {
-    return url.substr(0, url.find_first_of("?#"));
+    std::size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    return url.substr(0, url.find_first_of("/?#", start));
 }
 
 // True when some line of `headers` sets header `name` (case-insensitive).

@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -372,7 +374,9 @@ TEST_F(HttpClientTest, UnreachableOrUnusableUrlsFailAtOnceWithoutStatus) {
     socklen_t len = sizeof addr;
     ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     ::close(fd);
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x";
+    const std::string host = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const std::string refused = host + "/s3/bucket/Ab12Cd34Ef56.db?_id=Ab12Cd34Ef56";
+    engine::Log::instance().clear();
 
     const std::vector<std::string> urls = {refused, "", "not a url", "file:///etc/hostname",
                                            "ftp://127.0.0.1/x"};
@@ -387,6 +391,9 @@ TEST_F(HttpClientTest, UnreachableOrUnusableUrlsFailAtOnceWithoutStatus) {
         EXPECT_EQ(replies_[i].error, "connect failed");
         EXPECT_TRUE(replies_[i].body.empty());
     }
+    // failure lines name the host only: paths and queries may carry transfer codes or tokens
+    EXPECT_TRUE(engine::Log::instance().contains(host + " failed"));
+    EXPECT_FALSE(engine::Log::instance().contains("Ab12Cd34Ef56"));
 }
 
 // An HTTPS server on 127.0.0.1 whose certificate, made up here, no authority signed.
