@@ -1,11 +1,14 @@
 #include "Base/AppDelegate.h"
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
 #include "ApiCenterTestServer.h"
 #include "Base/GameEvents.h"
 #include "BaseTestSupport.h"
+#include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
@@ -135,6 +138,33 @@ TEST_F(AppDelegateTest, LaunchKeepsAViewTheHostMadeAndCreatesEveryPlayerTable) {
     EXPECT_EQ(PlayerDAO<PlayerRankingEntity>::getInstance()->countAlldata(), 0);
     EXPECT_EQ(PlayerDAO<PlayerEatFoodEntity>::getInstance()->countAlldata(), 0);
     EXPECT_EQ(PlayerDAO<PlayerCostumeEntity>::getInstance()->countAlldata(), 0);
+}
+
+TEST_F(AppDelegateTest, LaunchAddsTheColumnsAnOlderFileLacksBeforeTheFirstScreenReadsIt) {
+    const std::string path = DatabaseFile::defaultPath();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(DatabaseFile::openKeyed(path, &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE player (id INTEGER PRIMARY KEY NOT NULL);"
+                           "INSERT INTO player (id) VALUES (1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    ASSERT_TRUE(app_.launch());
+    db = nullptr;
+    ASSERT_EQ(DatabaseFile::openKeyed(path, &db), SQLITE_OK);
+    int columns = 0;
+    sqlite3_exec(
+        db, "PRAGMA table_info(player);",
+        [](void* n, int, char**, char**) {
+            ++*static_cast<int*>(n);
+            return 0;
+        },
+        &columns, nullptr);
+    sqlite3_close(db);
+    EXPECT_GT(columns, 10);
+    EXPECT_EQ(PlayerDAO<PlayerEntity>::getInstance()->countAlldata(), 1);
 }
 
 TEST_F(AppDelegateTest, BackgroundBeforeTheGameIsInitialisedOnlyStopsAndPauses) {
