@@ -5,6 +5,7 @@
 #include "Base/SoundManager.h"
 #include "engine/scene/Actions.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EditorActionPlayer.h"
 
 using engine::ui::Widget;
 
@@ -122,9 +123,11 @@ void ButtonVane::action(kPushType type) {
             button->setOpacity(storedOpacity_);
             button->setPositionY(storedY_);
         }
+        return;
     }
-    // The animated look has no owner in the game; it would play pushAnimation_ or
-    // releaseAnimation_ of animationFile_.
+    const std::string& animation = type == kPush ? pushAnimation_ : releaseAnimation_;
+    if (!animationFile_.empty() && !animation.empty())
+        engine::ui::EditorActionPlayer::getInstance()->playActionByName(animationFile_, animation);
 }
 
 ButtonTouchCallback ButtonVane::callbackOf(Widget::TouchEventType type) const {

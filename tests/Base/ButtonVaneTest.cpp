@@ -6,6 +6,7 @@
 #include "Base/ButtonVaneAdapter.h"
 #include "BaseTestSupport.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EditorActionPlayer.h"
 
 using engine::Vec2;
 using engine::ui::Widget;
@@ -265,6 +266,30 @@ TEST_F(ButtonVaneTest, TextKeyedAdapterRegistersAndCallsLikeTheIntegerOne) {
     named->initBtn();
     tap(atB_);
     EXPECT_EQ(calls_.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonVaneTest, AnimatedLookPlaysTheEditorAnimationsOfItsFile) {
+    auto* player = engine::ui::EditorActionPlayer::getInstance();
+    player->clear();
+    ButtonVane* vane = owner_->getButtonVane(0);
+    ASSERT_TRUE(vane->setBaseProc(owner_, "//btn_a", "btn.ExportJson", "push", "release", false));
+    touchBegan(atA_);
+    EXPECT_EQ(a_->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(a_->getPositionY(), 100.f);
+    touchEnded(atA_);
+    using Played = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(player->getPlayed(), (Played{{"btn.ExportJson", "push"}, {"btn.ExportJson", "release"}}));
+    // without a release animation only the push plays
+    player->clear();
+    ASSERT_TRUE(vane->setBaseProc(owner_, "//btn_a", "btn.ExportJson", "push", "", false));
+    ButtonVane::initBtn();
+    tap(atA_);
+    EXPECT_EQ(player->getPlayed(), (Played{{"btn.ExportJson", "push"}}));
+    player->clear();
 }
 
 }  // namespace
