@@ -110,6 +110,25 @@ TEST(KillDuringWrites, MasterImportLeavesEveryTableOldOrNew) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// The grade of the player row after opening the file with the key, or "ERROR ..." when it does
+// not open, fails its integrity check or has no player row.
+std::string savedGrade(const std::string& path) {
+    const std::string all = keyedDump(path);
+    if (all.rfind("ERROR", 0) == 0) return all;
+    sqlite3* db = nullptr;
+    std::string grade = "ERROR no player row";
+    if (DatabaseFile::openKeyed(path, &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT grade FROM player WHERE id = 1;", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            grade = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return grade;
+}
+
 TEST(KillDuringWrites, TransferReplacementLeavesTheOldSaveOrTheNew) {
     reliability::TempDir dir;
     auto makeSave = [&](const std::string& name, int grade) {
@@ -129,35 +148,44 @@ TEST(KillDuringWrites, TransferReplacementLeavesTheOldSaveOrTheNew) {
     };
     const std::string oldSave = makeSave("old.db", 11);
     const std::string newSave = makeSave("new.db", 22);
-    const std::string before = keyedDump(oldSave), after = keyedDump(newSave);
-    ASSERT_NE(before, after);
     const std::string db = dir.file("gorble.db");
     const std::string candidate = dir.file("download.tmp");
 
+    struct Sweep {
+        const char* kind;
+        bool reset;   // the game rebuilt from the new file afterwards
+        long stride;  // every write point of the replacement; of the rebuild (hundreds) a sample
+    };
     long points = 0;
-    for (const char* kind : {"db", "fs"}) {
-        SCOPED_TRACE(kind);
+    for (const Sweep sweep :
+         {Sweep{"db", false, 1}, Sweep{"fs", false, 1}, Sweep{"db", true, 9}, Sweep{"fs", true, 7}}) {
+        const std::string label = std::string(sweep.kind) + (sweep.reset ? "_reset" : "");
+        SCOPED_TRACE(label);
         std::set<std::string> seen;
         int status = 0;
         long n = 1;
-        for (; n < 1000; ++n) {
+        for (; n < 5000; n += sweep.stride) {
             SCOPED_TRACE(n);
+            for (const char* side : {"-journal", "-wal", "-shm", ".bak"}) fs::remove(db + side);
             copyFile(oldSave, db);
             copyFile(newSave, candidate);
-            status = runChild({TRANSFER_KILL_CHILD, dir.path(), kind, std::to_string(n), candidate});
+            std::vector<std::string> args = {TRANSFER_KILL_CHILD, dir.path(), sweep.kind, std::to_string(n),
+                                             candidate};
+            if (sweep.reset) args.push_back("reset");
+            status = runChild(args);
             ASSERT_TRUE(status == countingvfs::kKilledStatus || status == 0) << "child status " << status;
             ASSERT_TRUE(fs::exists(db)) << "no save at all";
-            const std::string now = keyedDump(db);
-            ASSERT_TRUE(now == before || now == after) << now.substr(0, 400);
-            seen.insert(now == before ? "old" : "new");
+            const std::string grade = savedGrade(db);
+            ASSERT_TRUE(grade == "11" || grade == "22") << grade.substr(0, 400);
+            seen.insert(grade);
             if (status == 0) break;
         }
+        ::testing::Test::RecordProperty("write_points_" + label, static_cast<int>(n - 1));
         EXPECT_EQ(status, 0) << "the replacement never finished";
-        EXPECT_TRUE(seen.count("new")) << "the finished replacement must leave the new save";
-        ::testing::Test::RecordProperty(std::string("write_points_") + kind, static_cast<int>(n - 1));
+        EXPECT_TRUE(seen.count("22")) << "the finished replacement must leave the new save";
         points += n - 1;
     }
-    EXPECT_GE(points, 3) << "too few write points to mean anything";
+    EXPECT_GE(points, 10) << "too few write points to mean anything";
 }
 
 }  // namespace

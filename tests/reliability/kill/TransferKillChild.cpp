@@ -2,9 +2,11 @@
 // process right after write point N (exit status 77). Two kinds of write point: "db", each
 // write of SQLite through the counting file layer of the save's kill test; "fs", each file
 // operation of the replacement itself (link, rename, unlink, remove, fsync, fdatasync).
-// Exit 0: the replacement finished; 2: it was refused; 3: bad arguments or set-up.
+// With "reset" the game is then rebuilt from the new file as after a completed takeover (its
+// player tables completed, a new game manager). Exit 0: all of it finished; 2: the replacement
+// was refused; 3: bad arguments or set-up.
 //
-//     transfer_kill_child <dir> <db|fs> <N> <candidate>
+//     transfer_kill_child <dir> <db|fs> <N> <candidate> [reset]
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -64,7 +66,7 @@ int fdatasync(int fd) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 5) return 3;
+    if (argc != 5 && !(argc == 6 && std::string(argv[5]) == "reset")) return 3;
     const std::string kind = argv[2];
     const long n = std::strtol(argv[3], nullptr, 10);
     if (n <= 0 || (kind != "db" && kind != "fs") || !countingvfs::install()) return 3;
@@ -73,5 +75,7 @@ int main(int argc, char** argv) {
         countingvfs::arm(countingvfs::Mode::Exit, n);
     else
         gFsLimit = n;
-    return DataMigrationService::replaceDatabaseWith(argv[4]) ? 0 : 2;
+    if (!DataMigrationService::replaceDatabaseWith(argv[4])) return 2;
+    if (argc == 6) DataMigrationService::getInstance()->dataReset();
+    return 0;
 }
