@@ -1,16 +1,10 @@
 #include "Base/FileScramble.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include <gorble/BuildSettings.h>
 #include <gtest/gtest.h>
 
 #include "engine/files/FileUtils.h"
-
-namespace fs = std::filesystem;
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,25 +16,15 @@ std::string scrambled(std::string plain) {
 class FileScrambleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "filescramble-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        root_ = tmpl + "/";
+        ASSERT_TRUE(tmp_.ok());
         files()->reset();
-        files()->setDefaultResourceRootPath(root_);
+        files()->setDefaultResourceRootPath(tmp_.path());
         FileScramble::installReadFilter();
     }
-    void TearDown() override {
-        files()->reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    void TearDown() override { files()->reset(); }
     static engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
-    void store(const std::string& name, const std::string& bytes) {
-        const fs::path full = fs::path(root_) / name;
-        fs::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string root_;
+    void store(const std::string& name, const std::string& bytes) { tmp_.write(name, bytes); }
+    testsupport::TempDir tmp_{"filescramble"};
 };
 
 }  // namespace
@@ -106,7 +90,7 @@ TEST_F(FileScrambleTest, WholeFileReadsComeBackPlain) {
         EXPECT_EQ(files()->getDataFromFile(c.name).toString(), plain) << c.name;
         EXPECT_EQ(files()->getRawDataFromFile(c.name).toString(), stored) << c.name;
         // found through its full path too; the name as passed decides
-        EXPECT_EQ(files()->getDataFromFile(root_ + c.name).toString(), plain) << c.name;
+        EXPECT_EQ(files()->getDataFromFile(tmp_.file(c.name)).toString(), plain) << c.name;
     }
 }
 

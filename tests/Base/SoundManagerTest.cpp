@@ -1,18 +1,12 @@
 #include "Base/SoundManager.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "engine/device/AudioEngine.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-
-namespace fs = std::filesystem;
+#include "support/TempDir.h"
 
 namespace {
 
@@ -23,16 +17,12 @@ bool endsWith(const std::string& s, const std::string& tail) {
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "soundmanager-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        root_ = tmpl + "/";
+        ASSERT_TRUE(root_.ok());
         for (const char* f : {"sound/bgm/bgm_main.mp3", "sound/bgm/bgm_fever.mp3", "sound/se/se_tap.mp3",
-                              "sound/se/se_gacha_shake.mp3"}) {
-            fs::create_directories((fs::path(root_) / f).parent_path());
-            std::ofstream(fs::path(root_) / f) << "ID3";
-        }
+                              "sound/se/se_gacha_shake.mp3"})
+            root_.write(f, "ID3");
         engine::FileUtils::getInstance()->reset();
-        engine::FileUtils::getInstance()->setDefaultResourceRootPath(root_);
+        engine::FileUtils::getInstance()->setDefaultResourceRootPath(root_.path());
         engine::FileUtils::getInstance()->setSearchPaths({"sound/se", "sound/bgm"});
         audio()->reset();
         engine::Director::getInstance()->reset();
@@ -41,8 +31,6 @@ protected:
         engine::Director::getInstance()->reset();
         audio()->reset();
         engine::FileUtils::getInstance()->reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     static engine::AudioEngine* audio() { return engine::AudioEngine::getInstance(); }
     static SoundManager* sound() { return SoundManager::getInstance(); }
@@ -58,7 +46,7 @@ protected:
         for (int i = 0; i < ticks; ++i) engine::Director::getInstance()->step(0.05f);
     }
 
-    std::string root_;
+    testsupport::TempDir root_{"soundmanager"};
 };
 
 }  // namespace

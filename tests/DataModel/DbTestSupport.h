@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,33 +14,20 @@
 #include "DataModel/DAO/ColumnType.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "engine/base/Log.h"
+#include "support/TempDir.h"
 
 namespace dbtest {
 
 // A fresh directory per test, removed afterwards; the database file's default directory
 // points into it while the test runs.
-class TempDir {
+class TempDir : public testsupport::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gorble-db-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        path_ = made ? std::string(made) + "/" : std::string("./");
-        DatabaseFile::setDirectory(path_);
+    TempDir() : testsupport::TempDir("gorble-db") {
+        EXPECT_TRUE(ok());
+        DatabaseFile::setDirectory(path());
     }
-    ~TempDir() {
-        DatabaseFile::setDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + name; }
-    std::string db() const { return path_ + "gorble.db"; }
-
-private:
-    std::string path_;
+    ~TempDir() { DatabaseFile::setDirectory(""); }
+    std::string db() const { return file("gorble.db"); }
 };
 
 inline std::string readBytes(const std::string& path) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/files/FileUtils.h"
-#include "engine/files/TestTempDir.h"
+#include "support/TempDir.h"
 
 using engine::AudioEngine;
 using engine::FileUtils;
@@ -31,7 +31,7 @@ protected:
     }
     std::string full(const std::string& rel) const { return root_.path() + rel; }
 
-    enginetest::TempDir root_;
+    testsupport::TempDir root_;
     AudioEngine* audio_ = AudioEngine::getInstance();
 };
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "engine/files/TestTempDir.h"
+#include "support/TempDir.h"
 
 using engine::FileUtils;
-using enginetest::TempDir;
+using testsupport::TempDir;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "engine/files/FileUtils.h"
-#include "engine/files/TestTempDir.h"
+#include "support/TempDir.h"
 
 using engine::UserDefault;
-using enginetest::TempDir;
+using testsupport::TempDir;
 
 namespace {
 

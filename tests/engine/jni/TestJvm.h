@@ -16,6 +16,7 @@
 
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/JvmHost.h"
+#include "support/TempDir.h"
 
 namespace testjvm {
 
@@ -23,22 +24,9 @@ inline constexpr const char* kActivity = GORBLE_JAVA_ACTIVITY_CLASS;
 
 // Folder the stand-in stores uploads in; made once per process, removed at exit.
 inline const std::string& storeDir() {
-    struct Folder {
-        std::string path;
-        ~Folder() {
-            std::error_code ec;
-            if (!path.empty()) std::filesystem::remove_all(path, ec);
-        }
-    };
-    static const Folder dir{[] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gorble-jni-store-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = mkdtemp(buf.data());
-        return made ? std::string(made) : std::string();
-    }()};
-    return dir.path;
+    static const testsupport::TempDir dir("gorble-jni-store");
+    static const std::string path = dir.ok() ? dir.path().substr(0, dir.path().size() - 1) : std::string();
+    return path;
 }
 
 // Starts the VM once. nativeLib: the library the stand-in loads with System.load (may be empty).

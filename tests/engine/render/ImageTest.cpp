@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "support/TempDir.h"
 #include "engine/render/Image.h"
 
 namespace {
@@ -75,7 +75,7 @@ TEST(Image, JpegRoundTripKeepsColoursApproximatelyAndDropsAlpha) {
 }
 
 TEST(Image, SaveToFileChoosesFormatByExtension) {
-    rendertest::TempDir dir;
+    testsupport::TempDir dir;
     Image src;
     makePicture(src);
     struct Case {

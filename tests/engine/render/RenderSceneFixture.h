@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestUtil.h"
+#include "support/TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/files/FileUtils.h"
@@ -55,7 +55,7 @@ protected:
         return name;
     }
 
-    TempDir dir;
+    testsupport::TempDir dir;
     engine::Director* director = nullptr;
     engine::FileUtils* files = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,14 +44,13 @@ RunResult run(const std::string& args) {
 class CsbPack : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::path(::testing::TempDir()) / "csbpackXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(tmp_.ok());
+        dir_ = tmp_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string pack(const std::string& rels) {
         return "--byte 0x5A --src-root " + (dir_ / "src").string() + " --out-root " + (dir_ / "out").string() + " " + rels;
     }
+    testsupport::TempDir tmp_{"csbpack"};
     fs::path dir_;
 };
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/files/TestTempDir.h"
+#include "support/TempDir.h"
 
 using engine::Data;
 using engine::ZipFile;
@@ -23,7 +23,7 @@ struct Entry {
 
 // Builds an archive with minizip's writer in a temp file and returns its bytes.
 std::string makeZip(const std::vector<Entry>& entries) {
-    enginetest::TempDir dir;
+    testsupport::TempDir dir;
     std::string path = dir.path() + "t.zip";
     zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     EXPECT_NE(zf, nullptr);

@@ -17,6 +17,7 @@
 #include "MasterData.h"
 #include "StandinServer.h"
 #include "TransferStore.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -56,9 +57,8 @@ std::string unscramble(std::string s, std::uint8_t byte) {
 class StandinServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("standin-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        ASSERT_TRUE(tmp_.ok());
+        root_ = tmp_.path();
         fs::create_directories(root_ / "data" / "ad");
         const char* groups[] = {"version", "install_app", "parameter", "word", "story", "banner"};
         for (const char* g : groups)
@@ -75,14 +75,12 @@ protected:
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
         client_->set_read_timeout(10, 0);
     }
-    void TearDown() override {
-        server_.reset();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { server_.reset(); }
     static void write(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
 
+    testsupport::TempDir tmp_{"standin"};
     fs::path root_;
     std::unique_ptr<standin::Server> server_;
     std::unique_ptr<httplib::Client> client_;
