@@ -9,6 +9,9 @@
 #include "BaseTestSupport.h"
 #include "Manager/GameManager.h"
 #include "Service/CommonService.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
 
 namespace {
@@ -176,6 +179,24 @@ TEST_F(SceneVaneTest, EventsDuringATransitionReachNoScreen) {
     send("adstirVideoOnStartFailed");
     EXPECT_EQ(second->hooks.size(), 1u);
     first->release();
+}
+
+TEST_F(SceneVaneTest, EnteredScreenDropsTexturesNothingUses) {
+    auto* cache = engine::TextureCache::getInstance();
+    cache->removeAllTextures();
+    auto picture = [](const std::string& key) {
+        engine::Image* image = engine::Image::create();
+        image->initWithRawData(std::vector<unsigned char>(4 * 4 * 4, 0xFF), 4, 4);
+        return engine::TextureCache::getInstance()->addImage(image, key);
+    };
+    picture("unused");
+    TestScreen* screen = create_func<TestScreen>::create();
+    screen->addChild(engine::Sprite::createWithTexture(picture("shown")));
+    director()->replaceScene(screen);
+    ticks(1);
+    EXPECT_EQ(cache->getTextureForKey("unused"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("shown"), nullptr);
+    cache->removeAllTextures();
 }
 
 }  // namespace
