@@ -22,7 +22,9 @@
 
 namespace {
 
-engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+engine::EventDispatcher* dispatcher() {
+    return engine::Director::getInstance()->getEventDispatcher();
+}
 
 // The common service of an initialised game, else null.
 CommonService* commonService() {
@@ -41,9 +43,20 @@ extern "C" engine::Application* gorble_app_init() {
 
 const std::vector<std::string>& AppDelegate::searchPaths() {
     static const std::vector<std::string> paths = {
-        "csb",      "csb/android_share", "csb/old",        "csb/main_ui",     "csb/sd_chara",
-        "csb/story", "csb/cut",          "csb/data_migration", "sound/bgm",   "sound/se",
-        "housewall", "housewall/images", "housewall/font",  "material",
+        "csb",
+        "csb/android_share",
+        "csb/old",
+        "csb/main_ui",
+        "csb/sd_chara",
+        "csb/story",
+        "csb/cut",
+        "csb/data_migration",
+        "sound/bgm",
+        "sound/se",
+        "housewall",
+        "housewall/images",
+        "housewall/font",
+        "material",
     };
     return paths;
 }
@@ -108,7 +121,8 @@ void AppDelegate::applicationDidEnterBackground() {
         common->setInBgFlg(true);
     }
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();
-    if (common) NativeExt::CommonNativeBridge::trackInAppActivity("abandonment", common->getCurrScreenName().c_str());
+    if (common)
+        NativeExt::CommonNativeBridge::trackInAppActivity("abandonment", common->getCurrScreenName().c_str());
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -117,7 +131,8 @@ void AppDelegate::applicationWillEnterForeground() {
     if (common && common->getInBgFlg()) {
         common->setInBgFlg(false);
         sendConnectivityProbe();
-        QVServerTimeUtil::getInstance()->getDiffFromServerTime(&AppDelegate::onServerTime, kServerTimeConnectTimeout);
+        QVServerTimeUtil::getInstance()->getDiffFromServerTime(&AppDelegate::onServerTime,
+                                                               kServerTimeConnectTimeout);
     }
     dispatcher()->dispatchCustomEvent("EVENT_COME_TO_FOREGROUND_GIVINGFOOD_FIELD");
     engine::AudioEngine::getInstance()->resumeBackgroundMusic();
@@ -125,7 +140,8 @@ void AppDelegate::applicationWillEnterForeground() {
 
 std::string AppDelegate::connectivityProbeUrl() {
     const AppSettings* settings = AppSettings::getInstance();
-    if (GameManager::isChinese()) return settings->getStorageHostCn() + "/json/gorble/prd/version.json.encrypted.zip";
+    if (GameManager::isChinese())
+        return settings->getStorageHostCn() + "/json/gorble/prd/version.json.encrypted.zip";
     return settings->getStorageHost() + "/prd/version.json.encrypted.zip";
 }
 

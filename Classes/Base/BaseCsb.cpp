@@ -47,7 +47,8 @@ void BaseCsb::playAnimation(const std::string& name, bool loop, std::function<vo
         });
 }
 
-void BaseCsb::playAnimationWithNoDelay(const std::string& name, bool loop, std::function<void()> onLastFrame) {
+void BaseCsb::playAnimationWithNoDelay(const std::string& name, bool loop,
+                                       std::function<void()> onLastFrame) {
     setVisible(true);
     engine::ui::ActionTimeline* timeline = getActionTimeline();
     if (!timeline) return;

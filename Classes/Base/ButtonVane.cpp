@@ -21,9 +21,13 @@ ButtonVane* ButtonVane::create() {
     return nullptr;
 }
 
-bool ButtonVane::init() { return Node::init(); }
+bool ButtonVane::init() {
+    return Node::init();
+}
 
-ButtonVane::~ButtonVane() { *alive_ = false; }
+ButtonVane::~ButtonVane() {
+    *alive_ = false;
+}
 
 bool ButtonVane::setBaseProc(engine::Node* parent, const std::string& name, const std::string& animationFile,
                              const std::string& pushAnimation, const std::string& releaseAnimation,
@@ -110,7 +114,9 @@ void ButtonVane::unlock() {
     button->setTouchEnabled(true);
 }
 
-void ButtonVane::initBtn() { _ended = false; }
+void ButtonVane::initBtn() {
+    _ended = false;
+}
 
 void ButtonVane::action(kPushType type) {
     auto* button = getButton();

@@ -31,7 +31,8 @@ public:
     // Binds to the first match of name under parent ("//name" searches the whole subtree).
     // False, with nothing changed, when nothing matches or the match is not a button.
     bool setBaseProc(engine::Node* parent, const std::string& name, const std::string& animationFile,
-                     const std::string& pushAnimation, const std::string& releaseAnimation, bool simpleEffect);
+                     const std::string& pushAnimation, const std::string& releaseAnimation,
+                     bool simpleEffect);
     // Stores and preloads the tap sound; empty: no sound.
     void setPushSE(const char* file);
     // Seconds the press lock holds after a completed tap; 0 releases it when the callback returns.

@@ -39,9 +39,15 @@ public:
         vane->setReleaseInterval(kDefaultReleaseInterval);
     }
 
-    void registerBtnFuncBegan(const Key& key, ButtonTouchCallback callback) { attach(key, 0, std::move(callback)); }
-    void registerBtnFuncMoved(const Key& key, ButtonTouchCallback callback) { attach(key, 1, std::move(callback)); }
-    void registerBtnFuncEnded(const Key& key, ButtonTouchCallback callback) { attach(key, 2, std::move(callback)); }
+    void registerBtnFuncBegan(const Key& key, ButtonTouchCallback callback) {
+        attach(key, 0, std::move(callback));
+    }
+    void registerBtnFuncMoved(const Key& key, ButtonTouchCallback callback) {
+        attach(key, 1, std::move(callback));
+    }
+    void registerBtnFuncEnded(const Key& key, ButtonTouchCallback callback) {
+        attach(key, 2, std::move(callback));
+    }
     void registerBtnFuncCanceld(const Key& key, ButtonTouchCallback callback) {
         attach(key, 3, std::move(callback));
     }

@@ -13,7 +13,7 @@ inline constexpr const char* EVENT_CUSTOM_DONE_DAILY_SHARE = "EVENT_CUSTOM_DONE_
 
 // The rewarded-video events, in the order of their codes 100..106.
 inline constexpr const char* kVideoAdEventNames[] = {
-    "adstirVideoOnLoad",     "adstirVideoOnFailed",  "adstirVideoOnStart",          "adstirVideoOnStartFailed",
-    "adstirVideoOnFinished", "adstirVideoOnReward",  "adstirVideoOnRewardCanceled",
+    "adstirVideoOnLoad",     "adstirVideoOnFailed", "adstirVideoOnStart",          "adstirVideoOnStartFailed",
+    "adstirVideoOnFinished", "adstirVideoOnReward", "adstirVideoOnRewardCanceled",
 };
 inline constexpr int kVideoAdEventCount = 7;

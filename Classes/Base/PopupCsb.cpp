@@ -3,7 +3,9 @@
 #include "Manager/GameManager.h"
 #include "Service/CommonService.h"
 
-PopupCsb::PopupCsb() { csbName_ = "csb/common_header.csb"; }
+PopupCsb::PopupCsb() {
+    csbName_ = "csb/common_header.csb";
+}
 
 void PopupCsb::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {
     if (name == "show") {

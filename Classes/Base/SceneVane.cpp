@@ -13,7 +13,8 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerCustom.h"
 
-SceneVane::SceneVane() : soundManager_(SoundManager::getInstance()), gameManager_(GameManager::getInstance()) {}
+SceneVane::SceneVane()
+    : soundManager_(SoundManager::getInstance()), gameManager_(GameManager::getInstance()) {}
 
 SceneVane::~SceneVane() = default;
 
@@ -59,7 +60,9 @@ void SceneVane::onExitTransitionDidStart() {
     removeVideoEventListner();
 }
 
-void SceneVane::onExit() { Scene::onExit(); }
+void SceneVane::onExit() {
+    Scene::onExit();
+}
 
 void SceneVane::moveScene(long sceneId) {
     if (moveLatch_) return;
@@ -96,7 +99,8 @@ void SceneVane::addVideoEventListener() {
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     for (const char* name : kVideoAdEventNames) {
         dispatcher->addEventListenerWithSceneGraphPriority(
-            engine::EventListenerCustom::create(name, [this](engine::EventCustom* e) { videoEventHandler(e); }),
+            engine::EventListenerCustom::create(name,
+                                                [this](engine::EventCustom* e) { videoEventHandler(e); }),
             this);
     }
 }
@@ -123,7 +127,9 @@ void SceneVane::videoEventHandler(engine::EventCustom* event) {
     }
 }
 
-void SceneVane::onVideoAdFinished() { CommonService::setAdstirVideoInitialized(true); }
+void SceneVane::onVideoAdFinished() {
+    CommonService::setAdstirVideoInitialized(true);
+}
 
 void SceneVane::textureCacheClear() {
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();

@@ -57,7 +57,9 @@ void TransitionQV::onEnter() {
     });
 }
 
-void TransitionQV::onExit() { TransitionScene::onExit(); }
+void TransitionQV::onExit() {
+    TransitionScene::onExit();
+}
 
 void TransitionQV::playCommonAnimation(const std::string& name, float delay, std::function<void()> callback) {
     if (name.empty()) {

@@ -11,9 +11,13 @@ void AWSNativeBridge::uploadToS3(const std::string& keyPrefix, const std::string
     detail::callVoid(JavaMethod::kUploadToS3, keyPrefix, fileName, localPath);
 }
 
-void AWSNativeBridge::setAwsCallBack(NativeCodeCallback callback) { _awsCB = std::move(callback); }
+void AWSNativeBridge::setAwsCallBack(NativeCodeCallback callback) {
+    _awsCB = std::move(callback);
+}
 
-void AWSNativeBridge::cbAws(int result) { detail::runKept(_awsCB, result); }
+void AWSNativeBridge::cbAws(int result) {
+    detail::runKept(_awsCB, result);
+}
 
 void AWSNativeBridge::clearCallbacks() {
     _awsCB = nullptr;

@@ -13,8 +13,8 @@ public:
     AWSNativeBridge() = delete;
 
     // Stored under keyPrefix + "/" + fileName; the long is not passed on.
-    static void uploadToS3(const std::string& keyPrefix, const std::string& fileName, const std::string& localPath,
-                           long unused = 0);
+    static void uploadToS3(const std::string& keyPrefix, const std::string& fileName,
+                           const std::string& localPath, long unused = 0);
     // Kept; replaced before every upload.
     static void setAwsCallBack(NativeCodeCallback callback);
     static void cbAws(int result);

@@ -10,11 +10,17 @@ NativeTextCallback LobiNativeBridge::_sendRankingCB;
 NativeTextCallback LobiNativeBridge::_getRankingListCB;
 NativeTextCallback LobiNativeBridge::_getRankingDetailCB;
 
-void LobiNativeBridge::presentRanking() { detail::callVoid(JavaMethod::kPresentRanking); }
+void LobiNativeBridge::presentRanking() {
+    detail::callVoid(JavaMethod::kPresentRanking);
+}
 
-void LobiNativeBridge::presentRanking(std::string id) { detail::callVoid(JavaMethod::kPresentRankingById, id); }
+void LobiNativeBridge::presentRanking(std::string id) {
+    detail::callVoid(JavaMethod::kPresentRankingById, id);
+}
 
-void LobiNativeBridge::updateUserName(std::string name) { detail::callVoid(JavaMethod::kUpdateUserName, name); }
+void LobiNativeBridge::updateUserName(std::string name) {
+    detail::callVoid(JavaMethod::kUpdateUserName, name);
+}
 
 void LobiNativeBridge::getRankingList(NativeTextCallback reply) {
     _getRankingListCB = std::move(reply);
@@ -32,9 +38,13 @@ void LobiNativeBridge::getRankingDetail(std::string lobiId, int count, NativeTex
     detail::callVoid(JavaMethod::kGetRankingDetail, lobiId, count);
 }
 
-void LobiNativeBridge::cbSendRanking(std::string json) { detail::runOnce(_sendRankingCB, std::move(json)); }
+void LobiNativeBridge::cbSendRanking(std::string json) {
+    detail::runOnce(_sendRankingCB, std::move(json));
+}
 
-void LobiNativeBridge::cbGetRankingList(std::string json) { detail::runOnce(_getRankingListCB, std::move(json)); }
+void LobiNativeBridge::cbGetRankingList(std::string json) {
+    detail::runOnce(_getRankingListCB, std::move(json));
+}
 
 void LobiNativeBridge::cbGetRankingDetail(std::string json) {
     detail::runOnce(_getRankingDetailCB, std::move(json));

@@ -14,10 +14,14 @@
 
 namespace {
 
-void toMainThread(std::function<void()> fn) { engine::MainThreadQueue::instance().post(std::move(fn)); }
+void toMainThread(std::function<void()> fn) {
+    engine::MainThreadQueue::instance().post(std::move(fn));
+}
 
 // A null string arrives as "".
-std::string copyText(JNIEnv* env, jstring text) { return engine::jni::JniHelper::toUtf8(env, text); }
+std::string copyText(JNIEnv* env, jstring text) {
+    return engine::jni::JniHelper::toUtf8(env, text);
+}
 
 }  // namespace
 
@@ -43,17 +47,21 @@ JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbAws(JNIEnv*, jclass, ji
 }
 
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbSendRanking(JNIEnv* env, jclass, jstring json) {
-    toMainThread([text = copyText(env, json)]() mutable { NativeExt::LobiNativeBridge::cbSendRanking(std::move(text)); });
+    toMainThread([text = copyText(env, json)]() mutable {
+        NativeExt::LobiNativeBridge::cbSendRanking(std::move(text));
+    });
 }
 
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingList(JNIEnv* env, jclass, jstring json) {
-    toMainThread(
-        [text = copyText(env, json)]() mutable { NativeExt::LobiNativeBridge::cbGetRankingList(std::move(text)); });
+    toMainThread([text = copyText(env, json)]() mutable {
+        NativeExt::LobiNativeBridge::cbGetRankingList(std::move(text));
+    });
 }
 
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingDetail(JNIEnv* env, jclass, jstring json) {
-    toMainThread(
-        [text = copyText(env, json)]() mutable { NativeExt::LobiNativeBridge::cbGetRankingDetail(std::move(text)); });
+    toMainThread([text = copyText(env, json)]() mutable {
+        NativeExt::LobiNativeBridge::cbGetRankingDetail(std::move(text));
+    });
 }
 
 }  // extern "C"

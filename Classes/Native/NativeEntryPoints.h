@@ -11,8 +11,10 @@ JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbReview(JNIEnv* env, jcl
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbAd(JNIEnv* env, jclass cls, jint code);
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbAws(JNIEnv* env, jclass cls, jint result);
 JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbSendRanking(JNIEnv* env, jclass cls, jstring json);
-JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingList(JNIEnv* env, jclass cls, jstring json);
-JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingDetail(JNIEnv* env, jclass cls, jstring json);
+JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingList(JNIEnv* env, jclass cls,
+                                                                        jstring json);
+JNIEXPORT void JNICALL Java_jp_vemm_gorble_AppActivity_cbGetRankingDetail(JNIEnv* env, jclass cls,
+                                                                          jstring json);
 }
 
 namespace NativeExt {

@@ -4,7 +4,9 @@
 
 namespace NativeExt {
 
-void SensorNativeBridge::startSensor() { detail::callVoid(JavaMethod::kStartAccelerometer); }
+void SensorNativeBridge::startSensor() {
+    detail::callVoid(JavaMethod::kStartAccelerometer);
+}
 
 float SensorNativeBridge::getAccelerometerParameter() {
     return static_cast<float>(detail::callDouble(JavaMethod::kGetAccelerometerParameter));

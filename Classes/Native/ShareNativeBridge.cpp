@@ -7,7 +7,9 @@ namespace NativeExt {
 std::function<void()> ShareNativeBridge::_func;
 
 namespace {
-const char* orEmpty(const char* s) { return s ? s : ""; }
+const char* orEmpty(const char* s) {
+    return s ? s : "";
+}
 }  // namespace
 
 void ShareNativeBridge::shareTwitterRun(const char* text, const char* imagePath) {
@@ -26,11 +28,16 @@ void ShareNativeBridge::saveImageToPhotos(const char* path) {
     detail::callVoid(JavaMethod::kOnSaveImageToPhotos, orEmpty(path));
 }
 
-void ShareNativeBridge::setCallFunc(std::function<void()> done) { _func = std::move(done); }
+void ShareNativeBridge::setCallFunc(std::function<void()> done) {
+    _func = std::move(done);
+}
 
-void ShareNativeBridge::cbShare() { detail::runOnce(_func); }
+void ShareNativeBridge::cbShare() {
+    detail::runOnce(_func);
+}
 
-void ShareNativeBridge::shareTwitter(const char* text, const char*, std::function<void(bool, const char*)> done) {
+void ShareNativeBridge::shareTwitter(const char* text, const char*,
+                                     std::function<void(bool, const char*)> done) {
     if (done) done(true, orEmpty(text));
 }
 
@@ -38,7 +45,8 @@ void ShareNativeBridge::shareFacebook(const char*, const char*, std::function<vo
     if (done) done(true, "");
 }
 
-void ShareNativeBridge::shareLine(const char* text, const char*, std::function<void(bool, const char*)> done) {
+void ShareNativeBridge::shareLine(const char* text, const char*,
+                                  std::function<void(bool, const char*)> done) {
     if (done) done(true, orEmpty(text));
 }
 

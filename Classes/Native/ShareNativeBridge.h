@@ -19,9 +19,12 @@ public:
     static void cbShare();
 
     // Answer at once without the Java side; nothing calls them.
-    static void shareTwitter(const char* text, const char* imagePath, std::function<void(bool, const char*)> done);
-    static void shareFacebook(const char* text, const char* imagePath, std::function<void(bool, const char*)> done);
-    static void shareLine(const char* text, const char* imagePath, std::function<void(bool, const char*)> done);
+    static void shareTwitter(const char* text, const char* imagePath,
+                             std::function<void(bool, const char*)> done);
+    static void shareFacebook(const char* text, const char* imagePath,
+                              std::function<void(bool, const char*)> done);
+    static void shareLine(const char* text, const char* imagePath,
+                          std::function<void(bool, const char*)> done);
 
     // Empties every callback slot of this bridge (host shutdown, test isolation).
     static void clearCallbacks();

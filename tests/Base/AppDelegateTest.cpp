@@ -59,13 +59,12 @@ protected:
         engine::Device::setCurrentLanguage(engine::LanguageType::English);
         BaseSceneTest::TearDown();
     }
-    void listen(const std::string& name) {
-        names_.push_back(name);
-    }
+    void listen(const std::string& name) { names_.push_back(name); }
     // Listeners go when the director is reset, so they are added after it.
     void addListeners() {
         for (const std::string& name : names_)
-            dispatcher()->addCustomEventListener(name, [this, name](engine::EventCustom*) { events_.push_back(name); });
+            dispatcher()->addCustomEventListener(
+                name, [this, name](engine::EventCustom*) { events_.push_back(name); });
     }
     // A game past its start-up: tables made, game manager initialised, music playing.
     void initialisedGame() {
@@ -104,10 +103,20 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheViewTheClockAndTheSearchPaths) {
     EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
-    const std::vector<std::string> expected = {
-        "csb",       "csb/android_share", "csb/old",        "csb/main_ui",    "csb/sd_chara",
-        "csb/story", "csb/cut",           "csb/data_migration", "sound/bgm",  "sound/se",
-        "housewall", "housewall/images",  "housewall/font", "material"};
+    const std::vector<std::string> expected = {"csb",
+                                               "csb/android_share",
+                                               "csb/old",
+                                               "csb/main_ui",
+                                               "csb/sd_chara",
+                                               "csb/story",
+                                               "csb/cut",
+                                               "csb/data_migration",
+                                               "sound/bgm",
+                                               "sound/se",
+                                               "housewall",
+                                               "housewall/images",
+                                               "housewall/font",
+                                               "material"};
     std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
     ASSERT_EQ(paths.size(), expected.size());
     for (std::size_t i = 0; i < paths.size(); ++i)
@@ -191,9 +200,12 @@ TEST_F(AppDelegateTest, BackgroundBeforeTheGameIsInitialisedOnlyStopsAndPauses) 
 
 TEST_F(AppDelegateTest, ReturnProbesOnceAsksTheTimeAndStartsTheScreensAfterTheAnswer) {
     apitest::LoopbackServer server;
-    server.server().Get("/prd/version.json.encrypted.zip",
-                        [](const httplib::Request&, httplib::Response& res) { res.set_content("zip", "application/zip"); });
-    server.server().Get("/api/st", [](const httplib::Request&, httplib::Response& res) { res.set_content("bad", "text/plain"); });
+    server.server().Get(
+        "/prd/version.json.encrypted.zip",
+        [](const httplib::Request&, httplib::Response& res) { res.set_content("zip", "application/zip"); });
+    server.server().Get("/api/st", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("bad", "text/plain");
+    });
     server.start();
     AppSettings::getInstance()->setStorageHost(server.url(""));
     AppSettings::getInstance()->setTimeHost(server.url(""));
@@ -209,18 +221,19 @@ TEST_F(AppDelegateTest, ReturnProbesOnceAsksTheTimeAndStartsTheScreensAfterTheAn
     // a second return without a background in between sends nothing
     app_.enterForeground();
 
-    ASSERT_TRUE(apitest::pumpUntil([&] {
-        return std::count(events_.begin(), events_.end(), EVENT_CUSTOM_START_COMMON_SCHEDULER) > 0;
-    }));
+    ASSERT_TRUE(apitest::pumpUntil(
+        [&] { return std::count(events_.begin(), events_.end(), EVENT_CUSTOM_START_COMMON_SCHEDULER) > 0; }));
     EXPECT_FALSE(common()->getAirPlaneModeFlg());
     EXPECT_TRUE(GameManager::getInstance()->getGivingFoodSvc()->getIsSuperMogTimeEffect());
     // the undecipherable time reply counts as clocks that disagree
     EXPECT_TRUE(common()->getIsExistDiffServerTime());
     const auto seen = server.seen();
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
-                            [](const apitest::SeenRequest& r) { return r.path == "/prd/version.json.encrypted.zip"; }),
+    EXPECT_EQ(std::count_if(
+                  seen.begin(), seen.end(),
+                  [](const apitest::SeenRequest& r) { return r.path == "/prd/version.json.encrypted.zip"; }),
               1);
-    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const apitest::SeenRequest& r) { return r.path == "/api/st"; }),
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](const apitest::SeenRequest& r) { return r.path == "/api/st"; }),
               1);
     // the feeding field hears every return at once; the screens restart only after the answer
     const std::vector<std::string> order(events_.begin(), events_.begin() + 3);
@@ -245,7 +258,8 @@ TEST_F(AppDelegateTest, ProbeUrlFollowsTheDeviceLanguage) {
     AppSettings::getInstance()->setStorageHostCn("http://cn.example");
     EXPECT_EQ(AppDelegate::connectivityProbeUrl(), "https://storage.example/prd/version.json.encrypted.zip");
     engine::Device::setCurrentLanguage(engine::LanguageType::Chinese);
-    EXPECT_EQ(AppDelegate::connectivityProbeUrl(), "http://cn.example/json/gorble/prd/version.json.encrypted.zip");
+    EXPECT_EQ(AppDelegate::connectivityProbeUrl(),
+              "http://cn.example/json/gorble/prd/version.json.encrypted.zip");
 }
 
 TEST_F(AppDelegateTest, StartHookCreatesTheApplicationOnce) {

@@ -216,7 +216,8 @@ TEST_F(BaseCsbTest, HideSetsTheInterruptFlagBeforeTheOwnersCallbackAndShowBindsB
     TestPopup* popup = create_func<TestPopup>::create(&calls);
     scene_->addChild(popup);
     bool flagAtCallback = false;
-    popup->playAnimation("hide", false, [&] { flagAtCallback = manager->getCommonSvc()->getEnableToInterruptFlg(); });
+    popup->playAnimation("hide", false,
+                         [&] { flagAtCallback = manager->getCommonSvc()->getEnableToInterruptFlg(); });
     ticks(30);
     EXPECT_TRUE(flagAtCallback);
 

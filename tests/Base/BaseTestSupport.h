@@ -67,9 +67,9 @@ protected:
 
     // Copies a folder of packed files into the package folder.
     void copyPackage(const std::string& packedDir) const {
-        std::filesystem::copy(packedDir, packageRoot(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            packedDir, packageRoot(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
@@ -81,7 +81,8 @@ protected:
     static std::size_t liveEffects(const std::string& suffix) {
         std::size_t n = 0;
         for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
-            if (e.path.size() >= suffix.size() && e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (e.path.size() >= suffix.size() &&
+                e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
                 ++n;
         return n;
     }

@@ -115,9 +115,8 @@ TEST_F(ButtonVaneTest, BeganAndMovedPassWhileLockedAndCanceledLeavesTheLockFree)
 TEST_F(ButtonVaneTest, ReleaseIntervalZeroFreesTheLockWhenTheCallbackReturns) {
     owner_->getButtonVane(0)->setReleaseInterval(0.f);
     bool lockedInside = false;
-    owner_->registerBtnFuncEnded(0, [&](engine::Ref*, Widget::TouchEventType) {
-        lockedInside = ButtonVane::isPressLocked();
-    });
+    owner_->registerBtnFuncEnded(
+        0, [&](engine::Ref*, Widget::TouchEventType) { lockedInside = ButtonVane::isPressLocked(); });
     tap(atA_);
     EXPECT_TRUE(lockedInside);
     EXPECT_FALSE(ButtonVane::isPressLocked());

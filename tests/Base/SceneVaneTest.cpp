@@ -24,7 +24,8 @@ public:
     void onMoveScene(long sceneId) override { moves.push_back(sceneId); }
     void onVideoAdFailedToStart() override { hooks.push_back("failedToStart"); }
     void onVideoAdRewarded() override {
-        hooks.push_back(std::string("rewarded, flag ") + (CommonService::getAdstirVideoRewarded() ? "on" : "off"));
+        hooks.push_back(std::string("rewarded, flag ") +
+                        (CommonService::getAdstirVideoRewarded() ? "on" : "off"));
     }
     void onVideoAdFinished() override {
         SceneVane::onVideoAdFinished();
@@ -141,7 +142,8 @@ TEST_F(SceneVaneTest, VideoEventsDriveTheHooksAndTheClassWideFlags) {
     // these only write the log line
     CommonService::resetAdstirVideoFlags();
     engine::Log::instance().clear();
-    for (const char* name : {"adstirVideoOnLoad", "adstirVideoOnFailed", "adstirVideoOnRewardCanceled"}) send(name);
+    for (const char* name : {"adstirVideoOnLoad", "adstirVideoOnFailed", "adstirVideoOnRewardCanceled"})
+        send(name);
     EXPECT_TRUE(engine::Log::instance().contains("SceneVane::eventHandler > adstirVideoOnRewardCanceled"));
     EXPECT_EQ(screen->hooks.size(), 3u);
     EXPECT_FALSE(CommonService::getAdstirVideoInitialized());

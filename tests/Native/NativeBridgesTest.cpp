@@ -114,10 +114,11 @@ TEST_F(NativeBridgesTest, OutwardCallsPassTheirArgumentsAsTheJavaSideDeclaresThe
 }
 
 TEST_F(NativeBridgesTest, GettersConvertTheJavaResults) {
-    JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult", "(Ljava/lang/String;Ljava/lang/String;)V",
-                                    "getVerString", "2.10.3");
-    JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult", "(Ljava/lang/String;Ljava/lang/String;)V",
-                                    "getDeviceModel", static_cast<const char*>(nullptr));
+    JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult",
+                                    "(Ljava/lang/String;Ljava/lang/String;)V", "getVerString", "2.10.3");
+    JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStringResult",
+                                    "(Ljava/lang/String;Ljava/lang/String;)V", "getDeviceModel",
+                                    static_cast<const char*>(nullptr));
     JniHelper::callStaticVoidMethod(testjvm::kActivity, "setInstalledApp", "(Ljava/lang/String;Z)V",
                                     "jp.vemm.other", true);
     JniHelper::callStaticVoidMethod(testjvm::kActivity, "setAccelerometerValue", "(D)V", -0.375);
@@ -224,7 +225,8 @@ TEST_F(NativeBridgesTest, NewerRankingRequestTakesTheSlotAndTheNextReplyIsDroppe
 TEST_F(NativeBridgesTest, ReplyTextsCrossIntactAndEachOneShotSlotRunsOnce) {
     const std::string name = "もぐ\xF0\x9F\x8D\x99";  // with a character outside the BMP
     LobiNativeBridge::updateUserName(name);
-    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "userName", "()Ljava/lang/String;"), name);
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "userName", "()Ljava/lang/String;"),
+              name);
 
     const std::string scripted = "{\"ranking\":{\"id\":\"b\"},\"order\":{\"name\":\"" + name + "\"}}";
     script("setScriptedReply", "(Ljava/lang/String;Ljava/lang/String;)V", "sendRanking", scripted);

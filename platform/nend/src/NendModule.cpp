@@ -14,5 +14,6 @@ void NendModule::createNADViewBottom(const std::string& apiKey, const std::strin
         NendStandin::addBanner(spotId);
         outcome = "shown";
     }
-    NendStandin::record("createNADViewBottom|" + spotId + "|" + (adjustSize ? "true" : "false") + "|" + outcome);
+    NendStandin::record("createNADViewBottom|" + spotId + "|" + (adjustSize ? "true" : "false") + "|" +
+                        outcome);
 }

@@ -7,4 +7,6 @@ NendNativeAd::NendNativeAd(std::string prText, std::string longText, engine::Tex
     engine::safeRetain(image_);
 }
 
-NendNativeAd::~NendNativeAd() { engine::safeRelease(image_); }
+NendNativeAd::~NendNativeAd() {
+    engine::safeRelease(image_);
+}

@@ -2,4 +2,6 @@
 
 #include "engine/base/Log.h"
 
-NendNativeAdBinder::~NendNativeAdBinder() { engine::androidLog(engine::LogPriority::Debug, "nend", "~NendNativeAdBinder"); }
+NendNativeAdBinder::~NendNativeAdBinder() {
+    engine::androidLog(engine::LogPriority::Debug, "nend", "~NendNativeAdBinder");
+}

@@ -28,7 +28,9 @@ bool isCallOf(const std::string& entry, const std::string& name) {
 
 }  // namespace
 
-void NendStandin::reset() { state() = State(); }
+void NendStandin::reset() {
+    state() = State();
+}
 
 void NendStandin::setFailing(Feature feature, bool failing) {
     if (failing)
@@ -37,13 +39,23 @@ void NendStandin::setFailing(Feature feature, bool failing) {
         state().failing.erase(static_cast<int>(feature));
 }
 
-bool NendStandin::isFailing(Feature feature) { return state().failing.count(static_cast<int>(feature)) != 0; }
+bool NendStandin::isFailing(Feature feature) {
+    return state().failing.count(static_cast<int>(feature)) != 0;
+}
 
-void NendStandin::setNextAdText(const std::string& longText) { state().nextAdText = longText; }
-const std::string& NendStandin::nextAdText() { return state().nextAdText; }
+void NendStandin::setNextAdText(const std::string& longText) {
+    state().nextAdText = longText;
+}
+const std::string& NendStandin::nextAdText() {
+    return state().nextAdText;
+}
 
-std::vector<std::string> NendStandin::recordedCalls() { return state().recorded; }
-void NendStandin::clearRecorded() { state().recorded.clear(); }
+std::vector<std::string> NendStandin::recordedCalls() {
+    return state().recorded;
+}
+void NendStandin::clearRecorded() {
+    state().recorded.clear();
+}
 
 std::string NendStandin::lastCall(const std::string& name) {
     const auto& r = state().recorded;
@@ -54,12 +66,19 @@ std::string NendStandin::lastCall(const std::string& name) {
 
 int NendStandin::countCalls(const std::string& name) {
     const auto& r = state().recorded;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const std::string& e) { return isCallOf(e, name); }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [&](const std::string& e) { return isCallOf(e, name); }));
 }
 
-bool NendStandin::hasBanner(const std::string& spotId) { return state().banners.count(spotId) != 0; }
-std::string NendStandin::loadedInterstitialSpot() { return state().loadedInterstitial; }
-int NendStandin::interstitialShowCount() { return state().interstitialShows; }
+bool NendStandin::hasBanner(const std::string& spotId) {
+    return state().banners.count(spotId) != 0;
+}
+std::string NendStandin::loadedInterstitialSpot() {
+    return state().loadedInterstitial;
+}
+int NendStandin::interstitialShowCount() {
+    return state().interstitialShows;
+}
 
 bool NendStandin::isValidApiKey(const std::string& apiKey) {
     return apiKey.size() == 40 && std::all_of(apiKey.begin(), apiKey.end(), [](char c) {
@@ -68,7 +87,8 @@ bool NendStandin::isValidApiKey(const std::string& apiKey) {
 }
 
 bool NendStandin::isValidSpotId(const std::string& spotId) {
-    return spotId.size() == 6 && std::all_of(spotId.begin(), spotId.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return spotId.size() == 6 &&
+           std::all_of(spotId.begin(), spotId.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void NendStandin::record(const std::string& entry) {
@@ -77,6 +97,12 @@ void NendStandin::record(const std::string& entry) {
     r.push_back(entry);
 }
 
-void NendStandin::addBanner(const std::string& spotId) { state().banners.insert(spotId); }
-void NendStandin::setLoadedInterstitial(const std::string& spotId) { state().loadedInterstitial = spotId; }
-void NendStandin::countInterstitialShow() { ++state().interstitialShows; }
+void NendStandin::addBanner(const std::string& spotId) {
+    state().banners.insert(spotId);
+}
+void NendStandin::setLoadedInterstitial(const std::string& spotId) {
+    state().loadedInterstitial = spotId;
+}
+void NendStandin::countInterstitialShow() {
+    ++state().interstitialShows;
+}

@@ -64,8 +64,9 @@ TEST_F(NendTest, BottomBannerIsCreatedOncePerPlacement) {
     NendModule::createNADViewBottom(kKey, "548558", true);
     NendModule::createNADViewBottom(kKey, "548558", true);
     EXPECT_TRUE(NendStandin::hasBanner("548558"));
-    EXPECT_EQ(NendStandin::recordedCalls(), (std::vector<std::string>{"createNADViewBottom|548558|true|shown",
-                                                                     "createNADViewBottom|548558|true|exists"}));
+    EXPECT_EQ(NendStandin::recordedCalls(),
+              (std::vector<std::string>{"createNADViewBottom|548558|true|shown",
+                                        "createNADViewBottom|548558|true|exists"}));
     NendStandin::setFailing(NendStandin::Feature::Banner, true);
     NendModule::createNADViewBottom(kKey, "123456", false);
     EXPECT_FALSE(NendStandin::hasBanner("123456"));
@@ -112,7 +113,8 @@ TEST_F(NendTest, NativeAdLoadsAtTheNextTickWithCode200AndRendersIntoTheNamedView
     ASSERT_EQ(codes, std::vector<int>{200});
     EXPECT_EQ(rendered, layer);
     EXPECT_EQ(layer->getChildByName<engine::Label*>("NendNativeAdPrLabel")->getString(), "広告");
-    EXPECT_EQ(layer->getChildByName<engine::Label*>("NendNativeAdLongTextLabel")->getString(), "新しいゲームが登場");
+    EXPECT_EQ(layer->getChildByName<engine::Label*>("NendNativeAdLongTextLabel")->getString(),
+              "新しいゲームが登場");
     EXPECT_NE(layer->getChildByName<engine::Sprite*>("NendNativeAdImageSprite")->getTexture(), nullptr);
 
     engine::Log::instance().clear();

@@ -29,7 +29,9 @@ public:
     void setNativeAdRenderSuccessCallback(std::function<void(engine::Node*)> callback) {
         renderSuccess_ = std::move(callback);
     }
-    void setNativeAdRenderFailedCallback(std::function<void()> callback) { renderFailed_ = std::move(callback); }
+    void setNativeAdRenderFailedCallback(std::function<void()> callback) {
+        renderFailed_ = std::move(callback);
+    }
 
     NendNativeAd* getLoadedAd() const { return loadedAd_; }
     const std::string& getSpotId() const { return spotId_; }

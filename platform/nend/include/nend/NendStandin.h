@@ -11,7 +11,7 @@ public:
     enum class Feature { Banner, Interstitial, NativeAd, Render };
 
     static constexpr int kResultSuccess = 200;
-    static constexpr int kResultNoAd = 204;       // told to fail
+    static constexpr int kResultNoAd = 204;        // told to fail
     static constexpr int kResultBadRequest = 400;  // key or spot id malformed
 
     // No records, nothing failing, no banner, no interstitial, the default ad.
