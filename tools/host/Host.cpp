@@ -76,7 +76,8 @@ Host::~Host() {
 
 bool Host::start(const std::vector<ScriptCommand>& script) {
     script_ = script;
-    if (options_.writableDir.empty()) {
+    const bool temporaryWritable = options_.writableDir.empty();
+    if (temporaryWritable) {
         options_.writableDir = freshFolder("writable");
         temporary_.push_back(options_.writableDir);
     }
@@ -104,8 +105,7 @@ bool Host::start(const std::vector<ScriptCommand>& script) {
             file->flush();
         });
     }
-    say("host: writable " + options_.writableDir +
-        (options_.writableDir == (temporary_.empty() ? "" : temporary_.front()) ? " (temporary)" : ""));
+    say("host: writable " + options_.writableDir + (temporaryWritable ? " (temporary)" : ""));
 
     auto* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(absolute(options_.assetsDir));
