@@ -83,11 +83,10 @@ struct Reply {
     Outcome outcome;
 };
 
-// Scheme and host only: paths and query strings may carry codes and tokens.
+// Scheme only: hosts are build settings, and paths and queries carry codes and tokens.
 std::string loggable(const std::string& url) {
-    std::size_t start = url.find("://");
-    start = start == std::string::npos ? 0 : start + 3;
-    return url.substr(0, url.find_first_of("/?#", start));
+    std::size_t end = url.find("://");
+    return (end == std::string::npos ? std::string("unknown") : url.substr(0, end)) + " request";
 }
 
 // True when some line of `headers` sets header `name` (case-insensitive).
@@ -343,7 +342,9 @@ Outcome HttpClient::Impl::perform(const Task& task) {
             out.code = -1;
             out.error = kConnectFailed;
         }
-        engine::log("HttpClient: %s failed: %s", loggable(task.url).c_str(), detail.c_str());
+        // curl's own text names the host; the log gets the generic one
+        engine::log("HttpClient: %s failed: %s", loggable(task.url).c_str(),
+                    transfer.timedOut ? detail.c_str() : curl_easy_strerror(rc));
     }
     curl_easy_cleanup(curl);
     curl_slist_free_all(headerList);

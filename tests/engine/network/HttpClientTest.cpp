@@ -391,8 +391,9 @@ TEST_F(HttpClientTest, UnreachableOrUnusableUrlsFailAtOnceWithoutStatus) {
         EXPECT_EQ(replies_[i].error, "connect failed");
         EXPECT_TRUE(replies_[i].body.empty());
     }
-    // failure lines name the host only: paths and queries may carry transfer codes or tokens
-    EXPECT_TRUE(engine::Log::instance().contains(host + " failed"));
+    // failure lines keep hosts, paths and queries out: they carry settings, codes and tokens
+    EXPECT_TRUE(engine::Log::instance().contains("http request failed"));
+    EXPECT_FALSE(engine::Log::instance().contains("127.0.0.1"));
     EXPECT_FALSE(engine::Log::instance().contains("Ab12Cd34Ef56"));
 }
 
