@@ -16,8 +16,6 @@ namespace standin {
 const char* const MasterData::kGroups[] = {"version", "install_app", "parameter", "word", "story", "banner",
                                            nullptr};
 
-namespace {
-
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -26,8 +24,6 @@ bool readFile(const std::string& path, std::string& out) {
     out = ss.str();
     return true;
 }
-
-}  // namespace
 
 std::string substituteDates(const std::string& text, std::time_t today) {
     static const std::regex token(R"(\{\{date:([+-]?\d+)\}\})");

@@ -38,6 +38,9 @@ private:
 // Replaces "{{date:+N}}" tokens in `text` relative to `today` (local time).
 std::string substituteDates(const std::string& text, std::time_t today);
 
+// The whole file in `out`; false when it cannot be opened.
+bool readFile(const std::string& path, std::string& out);
+
 // Builds a zip archive in memory holding one deflated entry.
 std::string makeZip(const std::string& entryName, const std::string& bytes);
 

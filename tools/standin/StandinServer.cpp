@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <httplib.h>
@@ -48,15 +46,6 @@ std::string encipherTime(const std::string& plain) {
     std::vector<unsigned char> b64(4 * ((n1 + n2 + 2) / 3) + 1);
     int len = EVP_EncodeBlock(b64.data(), out.data(), n1 + n2);
     return std::string(reinterpret_cast<char*>(b64.data()), static_cast<std::size_t>(len));
-}
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 bool isSafeObjectPath(const std::string& path) {
