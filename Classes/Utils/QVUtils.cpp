@@ -347,26 +347,30 @@ void MasterUtil::parseTime(std::tm& time, std::string date, std::string clock) {
     time.tm_sec = (f.size() >= 3 && f[2] != "*") ? leadingInt(f[2]) : 0;
 }
 
+namespace {
+
+// The moment date/clock name, starting from the local day of `time` at hour:minute:second;
+// a "*" or missing field keeps the starting one.
+long unlockBound(long time, const std::string& date, const std::string& clock, int hour, int minute, int second) {
+    std::tm fields = localFields(time);
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    MasterUtil::parseTime(fields, date, clock);
+    fields.tm_isdst = -1;
+    return toTime(fields);
+}
+
+}  // namespace
+
 bool MasterUtil::isUnlockSDateTime(long time, const std::string& date, const std::string& clock) {
     if (date == "0" && clock == "0") return true;
-    std::tm fields = localFields(time);
-    fields.tm_hour = 0;
-    fields.tm_min = 0;
-    fields.tm_sec = 0;
-    parseTime(fields, date, clock);
-    fields.tm_isdst = -1;
-    return time >= toTime(fields);
+    return time >= unlockBound(time, date, clock, 0, 0, 0);
 }
 
 bool MasterUtil::isUnlockEDateTime(long time, const std::string& date, const std::string& clock) {
     if (date == "0" && clock == "0") return true;
-    std::tm fields = localFields(time);
-    fields.tm_hour = 23;
-    fields.tm_min = 59;
-    fields.tm_sec = 59;
-    parseTime(fields, date, clock);
-    fields.tm_isdst = -1;
-    return time < toTime(fields);
+    return time < unlockBound(time, date, clock, 23, 59, 59);
 }
 
 std::vector<int> MasterUtil::parseDow(const std::string& days) {
