@@ -143,6 +143,9 @@ protected:
     int bulkWrite(const char* opName, const std::vector<TypedRow>* typedRows,
                   const std::vector<std::vector<std::string>>* textRows, bool deleteAllFirst);
     int migrateColumns(sqlite3* db, bool* lacking);
+    // ALTER TABLE ... ADD COLUMN of declared column `index` on `db`; the SQLite code, failures
+    // logged under opName.
+    int addColumn(sqlite3* db, std::size_t index, const char* opName);
     bool hasUsableSchema(const char* opName) const;
 
     std::string dbPath;

@@ -114,16 +114,10 @@ int SqliteDAOTmpl<E>::execCommit(sqlite3* db, sqlite3_stmt* stmt) {
 
 template <typename E>
 bool SqliteDAOTmpl<E>::existTable(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    static const char* kSql = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name= ?;";
-    bool exists = false;
-    if (sqlite3_prepare_v2(db, kSql, -1, &stmt, nullptr) == SQLITE_OK && stmt) {
-        sqlite3_bind_text(stmt, 1, dbTableName.data(), static_cast<int>(dbTableName.size()), SQLITE_STATIC);
-        exists = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_finalize(stmt);
-    return exists;
+    SqliteSupport::Statement stmt(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name= ?;");
+    if (!stmt) return false;
+    sqlite3_bind_text(stmt.get(), 1, dbTableName.data(), static_cast<int>(dbTableName.size()), SQLITE_STATIC);
+    return sqlite3_step(stmt.get()) == SQLITE_ROW && sqlite3_column_int(stmt.get(), 0) > 0;
 }
 
 template <typename E>
@@ -170,24 +164,14 @@ int SqliteDAOTmpl<E>::migrateColumns(sqlite3* db, bool* lacking) {
     const std::size_t declared = dbFields.size();
     const std::string probe = engine::format("select * from %s where %s = 1", dbTableName.c_str(), dbFields[0].c_str());
     engine::log("sql:%s", probe.c_str());
-    sqlite3_stmt* stmt = nullptr;
     std::size_t current = 0;
-    if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK && stmt)
-        current = static_cast<std::size_t>(sqlite3_column_count(stmt));
-    sqlite3_reset(stmt);
-    sqlite3_finalize(stmt);
+    if (SqliteSupport::Statement stmt(db, probe); stmt)
+        current = static_cast<std::size_t>(sqlite3_column_count(stmt.get()));
     *lacking = (current != declared);
     if (!*lacking) return SQLITE_OK;
     for (std::size_t i = current; i < declared; ++i) {
-        const std::string sql = engine::format("ALTER TABLE %s ADD COLUMN %s %s;", dbTableName.c_str(),
-                                               dbFields[i].c_str(), dbFieldTypes[i].c_str());
-        const int rc = SqliteSupport::execOne(db, sql);
-        if (rc != SQLITE_OK) {
-            engine::log("sql:%s", sql.c_str());
-            engine::log("失敗 alter\u3000:%d \uFF0C原因:%s\n", rc, SqliteSupport::errorMessage(db));
-            DAO_ERROR_LINE("isLackingForColumns");
-            return rc;  // later columns are not tried; the ones added so far stay
-        }
+        const int rc = addColumn(db, i, "isLackingForColumns");
+        if (rc != SQLITE_OK) return rc;  // later columns are not tried; the ones added so far stay
         engine::log("[ALTER TABLE]::%d番目のカラム追加成功", static_cast<int>(i));
     }
     return SQLITE_OK;
@@ -210,17 +194,20 @@ int SqliteDAOTmpl<E>::alterTable(int index) {
         engine::log("%sは存在していない", dbTableName.c_str());
         return SQLITE_OK;
     }
-    const std::size_t i = static_cast<std::size_t>(index);
+    return addColumn(db, static_cast<std::size_t>(index), "alterTable");
+}
+
+template <typename E>
+int SqliteDAOTmpl<E>::addColumn(sqlite3* db, std::size_t index, const char* opName) {
     const std::string sql = engine::format("ALTER TABLE %s ADD COLUMN %s %s;", dbTableName.c_str(),
-                                           dbFields[i].c_str(), dbFieldTypes[i].c_str());
+                                           dbFields[index].c_str(), dbFieldTypes[index].c_str());
     const int rc = SqliteSupport::execOne(db, sql);
     if (rc != SQLITE_OK) {
         engine::log("sql:%s", sql.c_str());
         engine::log("失敗 alter\u3000:%d \uFF0C原因:%s\n", rc, SqliteSupport::errorMessage(db));
-        DAO_ERROR_LINE("alterTable");
-        return rc;
+        SqliteSupport::errorLine(opName, __LINE__);
     }
-    return SQLITE_OK;
+    return rc;
 }
 
 template <typename E>
@@ -311,14 +298,9 @@ int SqliteDAOTmpl<E>::countAlldata() {
         return -1;
     }
     const std::string sql = engine::format("select count(id) from %s", dbTableName.c_str());
-    sqlite3_stmt* stmt = nullptr;
-    int count = 0;
-    if (sqlite3_prepare_v2(connection.db(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && stmt &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        count = sqlite3_column_int(stmt, 0);
-    sqlite3_reset(stmt);
-    sqlite3_finalize(stmt);
-    return count;
+    SqliteSupport::Statement stmt(connection.db(), sql);
+    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int(stmt.get(), 0);
 }
 
 template <typename E>
@@ -518,18 +500,10 @@ RowList SqliteDAOTmpl<E>::readRows(const std::string& sql, const std::vector<std
         return rows;
     }
     if (traceFormat) engine::log(traceFormat, sql.c_str());
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(connection.db(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK ||
-        !stmt) {
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    for (std::size_t i = 0; i < values.size(); ++i)
-        sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()),
-                          SQLITE_STATIC);
-    SqliteSupport::readStatement(stmt, firstOnly, rows);
-    sqlite3_reset(stmt);
-    sqlite3_finalize(stmt);
+    SqliteSupport::Statement stmt(connection.db(), sql);
+    if (!stmt) return rows;
+    SqliteSupport::bindTexts(stmt.get(), values);
+    SqliteSupport::readStatement(stmt.get(), firstOnly, rows);
     return rows;
 }
 

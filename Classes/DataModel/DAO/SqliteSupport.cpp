@@ -115,6 +115,22 @@ void OperationTransaction::rollback() {
     sqlite3_exec(connection_.db(), sql.c_str(), nullptr, nullptr, nullptr);
 }
 
+Statement::Statement(sqlite3* db, const std::string& sql) {
+    prepareResult_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (prepareResult_ != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void bindTexts(sqlite3_stmt* stmt, const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()),
+                          SQLITE_STATIC);
+}
+
 int execOne(sqlite3* db, const std::string& sql, const std::vector<std::string>* values) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -126,12 +142,7 @@ int execOne(sqlite3* db, const std::string& sql, const std::vector<std::string>*
         return SQLITE_ERROR;
     }
     if (!stmt) return SQLITE_OK;  // nothing but blanks
-    if (values) {
-        for (std::size_t i = 0; i < values->size(); ++i) {
-            const std::string& v = (*values)[i];
-            sqlite3_bind_text(stmt, static_cast<int>(i + 1), v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-        }
-    }
+    if (values) bindTexts(stmt, *values);
     do {
         rc = sqlite3_step(stmt);
     } while (rc == SQLITE_ROW);

@@ -62,6 +62,28 @@ private:
     const Connection& connection_;
 };
 
+// A prepared statement, finalized when it ends. get() is null when the prepare failed or the
+// text held no statement.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // The prepare's SQLite code.
+    int prepareResult() const { return prepareResult_; }
+    sqlite3_stmt* get() const { return stmt_; }
+    explicit operator bool() const { return stmt_ != nullptr; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int prepareResult_ = 0;
+};
+
+// Binds `values` as texts to parameters 1..n, not copied: they must outlive the steps.
+void bindTexts(sqlite3_stmt* stmt, const std::vector<std::string>& values);
+
 // Prepares `sql` as exactly one statement, binds `values` as texts to its parameters, steps it
 // to the end and finalizes it. The SQLite code, 0 on success; SQLITE_ERROR (logged) when the
 // text holds more than one statement.
