@@ -16,31 +16,17 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/physics/BowlFixture.h"  // tests/: the same bowl the physics tests use
 
 namespace {
 
-constexpr float kW = 640.f;
-constexpr float kH = 1136.f;
+using physicstest::bowlPoints;
+using physicstest::dropPoint;  // rows of six; with 200 bodies the pile overflows the bowl onto the side walls
+using physicstest::kH;
+using physicstest::kW;
 constexpr float kPtm = engine::PhysicsWorld::kPointsPerMeter;
 constexpr float kDt = 1.f / 60.f;
 constexpr int kStepsPerIteration = 240;  // four seconds of falling and piling up
-
-std::vector<engine::Vec2> bowlPoints() {
-    std::vector<engine::Vec2> pts;
-    for (int deg = 180; deg < 360; deg += 6) {
-        const double rad = deg * 0.017453292519943295;
-        pts.emplace_back(static_cast<float>(kW * 0.5 + std::cos(rad) * 500.0),
-                         static_cast<float>(kH * 5 * 0.125 + std::sin(rad) * 500.0));
-    }
-    return pts;
-}
-
-// Above the bowl, rows of six; with 200 bodies the pile overflows the bowl and rests on the
-// side walls' help, as a full field does.
-engine::Vec2 dropPoint(int i) {
-    return {100.f + static_cast<float>(i % 6) * 88.f + static_cast<float>((i / 6) % 2) * 20.f,
-            800.f + static_cast<float>(i / 6) * 90.f};
-}
 
 float radiusOf(int i) {
     return i % 3 == 0 ? 50.f : 40.f;
