@@ -269,6 +269,16 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     EXPECT_EQ(shot.exitCode, 1) << shot.out;
     EXPECT_TRUE(has(shot.out, "script:1: screenshot /proc/no-such-folder/shot.png: FAILED")) << shot.out;
 
+    // master data that is not JSON: the stand-in refuses to start, and so does the host
+    fs::create_directories(dir_ / "baddata");
+    for (const char* g : {"version", "install_app", "parameter", "word", "story", "banner", "spanlet"})
+        std::ofstream(dir_ / "baddata" / (std::string(g) + ".json"))
+            << (std::string(g) == "word" ? "{\"a\":" : "{}");
+    HostRun data = host("wait 1\n", {"--data", (dir_ / "baddata").string()}, "data");
+    EXPECT_EQ(data.exitCode, 3) << data.out;
+    EXPECT_TRUE(has(data.out, "host: the stand-in cannot start: ")) << data.out;
+    EXPECT_TRUE(has(data.out, "word.json")) << data.out;
+
     // the run ends before the script does: the expectation still held counts as failed
     HostRun cut = host("wait 100\nexpect-scene LogoScene\n", {"--seconds", "1"}, "cut");
     EXPECT_EQ(cut.exitCode, 1) << cut.out;
