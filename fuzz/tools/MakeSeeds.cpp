@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
         const std::string zip = master.zipped("spanlet", gorble::build::kFileScrambleByte);
         ok = !zip.empty() && writeAll(corpus / "fuzz_catalogue" / "spanlet.json.encrypted.zip", zip) && ok;
         ok = writeAll(corpus / "fuzz_zip" / "spanlet.json.encrypted.zip", zip) && ok;
+        ok = writeAll(corpus / "fuzz_catalogue_document" / "spanlet.json", master.document("spanlet")) && ok;
     }
 
     // pictures: opaque and translucent PNG, JPEG
