@@ -351,7 +351,8 @@ namespace {
 
 // The moment date/clock name, starting from the local day of `time` at hour:minute:second;
 // a "*" or missing field keeps the starting one.
-long unlockBound(long time, const std::string& date, const std::string& clock, int hour, int minute, int second) {
+long unlockBound(long time, const std::string& date, const std::string& clock, int hour, int minute,
+                 int second) {
     std::tm fields = localFields(time);
     fields.tm_hour = hour;
     fields.tm_min = minute;

@@ -65,7 +65,8 @@ const std::vector<TypedRow>& playerRows() {
         std::vector<TypedRow> r;
         r.reserve(kPlayerRows);
         for (int i = 0; i < kPlayerRows; ++i)
-            r.push_back(PlayerGivingFoodEntity{i, i % 30, float(i) * 0.5f, 1136.0f - float(i % 500)}.convertToMap());
+            r.push_back(
+                PlayerGivingFoodEntity{i, i % 30, float(i) * 0.5f, 1136.0f - float(i % 500)}.convertToMap());
         return r;
     }();
     return rows;
@@ -88,8 +89,10 @@ void exec(sqlite3* db, const char* sql) {
 void freshMasterTable(const std::string& path, bool encrypted) {
     sqlite3* db = openFile(path, encrypted);
     exec(db, "DROP TABLE IF EXISTS food;");
-    exec(db, "CREATE TABLE food ( id INTEGER PRIMARY KEY NOT NULL, food_image TEXT NOT NULL, ios_version TEXT NOT NULL, "
-             "grade INTEGER NOT NULL, rate REAL NOT NULL);");
+    exec(db,
+         "CREATE TABLE food ( id INTEGER PRIMARY KEY NOT NULL, food_image TEXT NOT NULL, ios_version TEXT "
+         "NOT NULL, "
+         "grade INTEGER NOT NULL, rate REAL NOT NULL);");
     sqlite3_close(db);
 }
 
@@ -98,8 +101,8 @@ void plainMasterInsert(const std::string& path, bool encrypted) {
     sqlite3* db = openFile(path, encrypted);
     exec(db, "BEGIN;");
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO food (id,food_image,ios_version,grade,rate) VALUES (?,?,?,?,?);", -1, &stmt,
-                       nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO food (id,food_image,ios_version,grade,rate) VALUES (?,?,?,?,?);", -1,
+                       &stmt, nullptr);
     for (const auto& row : masterRows()) {
         sqlite3_bind_int64(stmt, 1, CellText::toInt64OrZero(row[0]));
         sqlite3_bind_text(stmt, 2, row[1].data(), int(row[1].size()), SQLITE_STATIC);
@@ -153,7 +156,8 @@ void BM_PlayerListRewrite(benchmark::State& state) {
     dao.setDBPath(path);
     if (dao.createTable() != 0 || dao.insertMultipleRecords(playerRows(), true) != 0) std::abort();
     for (auto _ : state)
-        if (dao.insertMultipleRecords(playerRows(), true) != 0) state.SkipWithError("insertMultipleRecords failed");
+        if (dao.insertMultipleRecords(playerRows(), true) != 0)
+            state.SkipWithError("insertMultipleRecords failed");
 }
 
 void BM_PlainPlayerListRewrite(benchmark::State& state) {
@@ -168,8 +172,9 @@ void BM_PlainPlayerListRewrite(benchmark::State& state) {
         exec(db, "BEGIN;");
         exec(db, "DELETE FROM player_giving_food");
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO player_giving_food (id,food_id,position_x,position_y) VALUES (?,?,?,?);", -1,
-                           &stmt, nullptr);
+        sqlite3_prepare_v2(
+            db, "INSERT INTO player_giving_food (id,food_id,position_x,position_y) VALUES (?,?,?,?);", -1,
+            &stmt, nullptr);
         for (const TypedRow& row : playerRows()) {
             sqlite3_bind_int64(stmt, 1, CellText::toInt64OrZero(row[0].second));
             sqlite3_bind_int64(stmt, 2, CellText::toInt64OrZero(row[1].second));
@@ -223,8 +228,10 @@ int main(int argc, char** argv) {
         if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
             std::printf("ratio %s %.3f\n", name, a->second / b->second);
     };
-    ratio("insert_parse_data_50k", "BM_InsertParseData/min_time:2.000", "BM_PlainInsertEncrypted/min_time:2.000");
-    ratio("player_list_rewrite_10k", "BM_PlayerListRewrite/min_time:2.000", "BM_PlainPlayerListRewrite/min_time:2.000");
+    ratio("insert_parse_data_50k", "BM_InsertParseData/min_time:2.000",
+          "BM_PlainInsertEncrypted/min_time:2.000");
+    ratio("player_list_rewrite_10k", "BM_PlayerListRewrite/min_time:2.000",
+          "BM_PlainPlayerListRewrite/min_time:2.000");
     ratio("encrypted_vs_plain_file_50k", "BM_PlainInsertEncrypted/min_time:2.000",
           "BM_PlainInsertUnencrypted/min_time:2.000");
     std::error_code ec;

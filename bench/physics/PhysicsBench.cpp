@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/physics/BowlFixture.h"  // tests/: the same bowl the physics tests use
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
-#include "engine/physics/BowlFixture.h"  // tests/: the same bowl the physics tests use
 
 namespace {
 

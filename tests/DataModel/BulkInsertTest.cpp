@@ -42,19 +42,27 @@ TEST(BulkInsert, RewriteIsAllOrNothing) {
         {"empty list empties", {}, true, 0, ""},
         {"empty list without delete", {}, false, 0, old},
         {"duplicate id in the rows",
-         {foodRow("3", "1"), foodRow("4", "1"), foodRow("3", "1"), foodRow("5", "1"), foodRow("6", "1")}, true, 1, old},
+         {foodRow("3", "1"), foodRow("4", "1"), foodRow("3", "1"), foodRow("5", "1"), foodRow("6", "1")},
+         true,
+         1,
+         old},
         {"id already stored", {foodRow("9", "1"), foodRow("1", "1")}, false, 1, old},
         {"NaN in a NOT NULL column", {foodRow("3", "1"), foodRow("4", "1", "nan")}, true, 1, old},
         {"short row", {foodRow("3", "1"), {{kColumnInteger, "4"}, {kColumnInteger, "1"}}}, true, 1, old},
-        {"unknown cell kind leaves NULL", {{{kColumnInteger, "3"}, {kColumnInteger, "1"}, {ColumnType(7), "1"},
-                                            {kColumnReal, "1"}}}, true, 1, old},
+        {"unknown cell kind leaves NULL",
+         {{{kColumnInteger, "3"}, {kColumnInteger, "1"}, {ColumnType(7), "1"}, {kColumnReal, "1"}}},
+         true,
+         1,
+         old},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         PlayerDAO<PlayerGivingFoodEntity> dao;
         ASSERT_EQ(dao.createTable(), 0);
-        ASSERT_EQ(dao.insertMultipleRecords({foodRow("1", "5", "0.5", "0.5"), foodRow("2", "6", "0.5", "0.5")}, false), 0);
+        ASSERT_EQ(dao.insertMultipleRecords(
+                      {foodRow("1", "5", "0.5", "0.5"), foodRow("2", "6", "0.5", "0.5")}, false),
+                  0);
         EXPECT_EQ(dao.insertMultipleRecords(c.rows, c.deleteAllFirst), c.result);
         RawDb raw(dir.db());
         EXPECT_EQ(tableText(raw, "player_giving_food"), c.table);
@@ -100,13 +108,17 @@ TEST(BulkInsert, TypedCellsBindByTheirKind) {
     PlayerDAO<PlayerMogEntity> dao;
     ASSERT_EQ(dao.createTable(), 0);
     // a real 1 into an INTEGER column reads back as the integer 1; extra cells are ignored
-    ASSERT_EQ(dao.insertMultipleRecords({{{kColumnInteger, "-12"}, {kColumnReal, "1"}, {kColumnReal, "320.5"},
-                                          {kColumnText, "480.25"}, {kColumnText, "ignored"}}},
+    ASSERT_EQ(dao.insertMultipleRecords({{{kColumnInteger, "-12"},
+                                          {kColumnReal, "1"},
+                                          {kColumnReal, "320.5"},
+                                          {kColumnText, "480.25"},
+                                          {kColumnText, "ignored"}}},
                                         false),
               0);
     RawDb raw(dir.db());
     EXPECT_EQ(raw.scalar("SELECT typeof(mog_id) || mog_id FROM player_mog;"), "integer1");
-    EXPECT_EQ(raw.scalar("SELECT id || ' ' || position_x || ' ' || position_y FROM player_mog;"), "-12 320.5 480.25");
+    EXPECT_EQ(raw.scalar("SELECT id || ' ' || position_x || ' ' || position_y FROM player_mog;"),
+              "-12 320.5 480.25");
 }
 
 TEST(BulkInsert, TextsWithNulAndQuotesAreStoredWhole) {
@@ -116,7 +128,9 @@ TEST(BulkInsert, TextsWithNulAndQuotesAreStoredWhole) {
     ASSERT_EQ(dao.createTable(), 0);
     const std::string withNul("a\0b'c", 5);
     ASSERT_EQ(dao.insertParseData({{"1", withNul}}), 0);
-    ASSERT_EQ(dao.insertMultipleRecords({{{kColumnInteger, "2"}, {kColumnText, "x');DROP TABLE food;--"}}}, false), 0);
+    ASSERT_EQ(
+        dao.insertMultipleRecords({{{kColumnInteger, "2"}, {kColumnText, "x');DROP TABLE food;--"}}}, false),
+        0);
     RawDb raw(dir.db());
     EXPECT_EQ(raw.scalar("SELECT length(CAST(food_image AS BLOB)) FROM food WHERE id = 1;"), "5");
     EXPECT_EQ(raw.scalar("SELECT food_image FROM food WHERE id = 2;"), "x');DROP TABLE food;--");
@@ -131,7 +145,8 @@ TEST(BulkInsert, FailedDeleteIsReportedAndKeepsTheRows) {
     ASSERT_EQ(dao.insertMultipleRecords({foodRow("1", "5")}, false), 0);
     {
         RawDb raw(dir.db());
-        ASSERT_EQ(raw.exec("CREATE TRIGGER keep BEFORE DELETE ON player_giving_food BEGIN SELECT RAISE(ABORT, 'kept'); END;"),
+        ASSERT_EQ(raw.exec("CREATE TRIGGER keep BEFORE DELETE ON player_giving_food BEGIN SELECT "
+                           "RAISE(ABORT, 'kept'); END;"),
                   SQLITE_OK);
     }
     EXPECT_EQ(dao.insertMultipleRecords({foodRow("2", "6")}, true), 1);

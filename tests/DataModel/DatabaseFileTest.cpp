@@ -138,7 +138,8 @@ TEST(DatabaseFile, VerifyAcceptsOnlyAGameFileUnderTheKey) {
         RawDb noPlayer(dir.file("no_player.db"));
         noPlayer.exec("CREATE TABLE food (id);");
         RawDb trigger(dir.file("trigger.db"));
-        trigger.exec("CREATE TABLE player (id); CREATE TRIGGER t AFTER INSERT ON player BEGIN SELECT 1; END;");
+        trigger.exec(
+            "CREATE TABLE player (id); CREATE TRIGGER t AFTER INSERT ON player BEGIN SELECT 1; END;");
     }
     const std::string good = dbtest::readBytes(dir.file("good.db"));
     std::ofstream(dir.file("html.db")) << "<html><body>503</body></html>";
@@ -148,9 +149,9 @@ TEST(DatabaseFile, VerifyAcceptsOnlyAGameFileUnderTheKey) {
         const char* name;
         int result;
     };
-    const Case cases[] = {{"good.db", SQLITE_OK},           {"other_key.db", SQLITE_NOTADB},
-                          {"plain.db", SQLITE_NOTADB},      {"no_player.db", SQLITE_CORRUPT},
-                          {"trigger.db", SQLITE_CORRUPT},   {"html.db", SQLITE_NOTADB},
+    const Case cases[] = {{"good.db", SQLITE_OK},         {"other_key.db", SQLITE_NOTADB},
+                          {"plain.db", SQLITE_NOTADB},    {"no_player.db", SQLITE_CORRUPT},
+                          {"trigger.db", SQLITE_CORRUPT}, {"html.db", SQLITE_NOTADB},
                           {"missing.db", SQLITE_CANTOPEN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,7 +85,9 @@ private:
     int rc_ = SQLITE_OK;
 };
 
-inline bool logHas(const std::string& needle) { return engine::Log::instance().contains(needle); }
+inline bool logHas(const std::string& needle) {
+    return engine::Log::instance().contains(needle);
+}
 
 inline int countLogLines(const std::string& needle) {
     int n = 0;

@@ -41,7 +41,8 @@ TEST(PlayerTables, FirstLaunchSeedsThePlayerRowWithItsDefaults) {
     EXPECT_EQ(p.review_app_version, "0.0.0");
     EXPECT_EQ(p.old_app_ver, "0.0.0");
     EXPECT_EQ(p.app_ver, "0.0.0");
-    for (long t : {long(p.first_played_at), long(p.last_played_giving_food_scene_at), long(p.next_video_ad_will_displaye_at)}) {
+    for (long t : {long(p.first_played_at), long(p.last_played_giving_food_scene_at),
+                   long(p.next_video_ad_will_displaye_at)}) {
         EXPECT_GE(t, before);
         EXPECT_LE(t, after);
     }
@@ -110,8 +111,9 @@ TEST(PlayerTables, UpdateTouchesOnlyRowOneAndTheCostumeTableRunsNothing) {
               0);
     mogs.updateData(PlayerMogEntity{2, 9, 320.5f, 7.0f});
     RawDb raw(dir.db());
-    EXPECT_EQ(raw.scalar("SELECT group_concat(id || ':' || mog_id || ':' || position_x, ' ') FROM player_mog;"),
-              "1:9:320.5 2:4:5.0");
+    EXPECT_EQ(
+        raw.scalar("SELECT group_concat(id || ':' || mog_id || ':' || position_x, ' ') FROM player_mog;"),
+        "1:9:320.5 2:4:5.0");
 
     PlayerDAO<PlayerCostumeEntity> costumes;
     ASSERT_EQ(costumes.createTable(), 0);
@@ -154,8 +156,9 @@ TEST(PlayerTables, DataTransferRowIsSeededWithAUuidAndRoundTrips) {
     EXPECT_EQ(back.expiration_time, 1800000000);
     EXPECT_FALSE(dbtest::logHas(record.uuid));
     EXPECT_FALSE(dbtest::logHas("TRANSFER-CODE"));
-    EXPECT_TRUE(dbtest::logHas("SQL : UPDATE player_data_migration  SET uuid = ? , migration_id = ? , "
-                               "expiration_time = ?  WHERE id = 1"));
+    EXPECT_TRUE(
+        dbtest::logHas("SQL : UPDATE player_data_migration  SET uuid = ? , migration_id = ? , "
+                       "expiration_time = ?  WHERE id = 1"));
 }
 
 TEST(PlayerTables, ListsRoundTripThroughTheirTypedRows) {

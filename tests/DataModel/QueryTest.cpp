@@ -21,7 +21,8 @@ TEST(Query, MissLeavesTheRecordUntouched) {
     const Case cases[] = {
         {"missing table", ""},
         {"empty table", "CREATE TABLE grade (id INTEGER, upgrade_calory INTEGER);"},
-        {"other ids only", "CREATE TABLE grade (id INTEGER, upgrade_calory INTEGER); INSERT INTO grade VALUES (2, 9);"},
+        {"other ids only",
+         "CREATE TABLE grade (id INTEGER, upgrade_calory INTEGER); INSERT INTO grade VALUES (2, 9);"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,12 +50,13 @@ TEST(Query, ReadsTheFirstMatchingRowAndSurvivesNullAndJunkCells) {
     TempDir dir;
     {
         RawDb raw(dir.db());
-        ASSERT_EQ(raw.exec("CREATE TABLE grade (id INTEGER, upgrade_calory INTEGER, generate_food_id_1 INTEGER, "
-                           "generate_food_percent_1 REAL, bg_image TEXT);"
-                           "INSERT INTO grade VALUES (3, 5000000000, 4.0, 12.5, 'first.png');"
-                           "INSERT INTO grade VALUES (3, 1, 1, 1, 'second.png');"
-                           "INSERT INTO grade VALUES (4, NULL, 'abc', NULL, NULL);"),
-                  0);
+        ASSERT_EQ(
+            raw.exec("CREATE TABLE grade (id INTEGER, upgrade_calory INTEGER, generate_food_id_1 INTEGER, "
+                     "generate_food_percent_1 REAL, bg_image TEXT);"
+                     "INSERT INTO grade VALUES (3, 5000000000, 4.0, 12.5, 'first.png');"
+                     "INSERT INTO grade VALUES (3, 1, 1, 1, 'second.png');"
+                     "INSERT INTO grade VALUES (4, NULL, 'abc', NULL, NULL);"),
+            0);
     }
     SqliteDAOTmpl<GradeEntity> dao;
     GradeEntity grade;
@@ -69,8 +71,8 @@ TEST(Query, ReadsTheFirstMatchingRowAndSurvivesNullAndJunkCells) {
     odd.generate_food_id_1 = 9;
     dao.getEntityDataById(4, odd);
     EXPECT_EQ(odd.id, 4);
-    EXPECT_EQ(odd.upgrade_calory, 0u);       // from a fresh record: NULL cell kept the default
-    EXPECT_EQ(odd.generate_food_id_1, 0);    // text without a number kept the default
+    EXPECT_EQ(odd.upgrade_calory, 0u);     // from a fresh record: NULL cell kept the default
+    EXPECT_EQ(odd.generate_food_id_1, 0);  // text without a number kept the default
     EXPECT_EQ(odd.bg_image, "");
 
     std::vector<GradeEntity> list(3);
@@ -84,10 +86,11 @@ TEST(Query, StatementQueriesAndRowMaps) {
     TempDir dir;
     PlayerDAO<PlayerGivingFoodEntity> dao;
     ASSERT_EQ(dao.createTable(), 0);
-    ASSERT_EQ(dao.insertMultipleRecords({{{kColumnInteger, "1"}, {kColumnInteger, "5"}, {kColumnReal, "1"}, {kColumnReal, "2"}},
-                                         {{kColumnInteger, "2"}, {kColumnInteger, "5"}, {kColumnReal, "3"}, {kColumnReal, "4"}},
-                                         {{kColumnInteger, "3"}, {kColumnInteger, "6"}, {kColumnReal, "5"}, {kColumnReal, "6"}}},
-                                        true),
+    ASSERT_EQ(dao.insertMultipleRecords(
+                  {{{kColumnInteger, "1"}, {kColumnInteger, "5"}, {kColumnReal, "1"}, {kColumnReal, "2"}},
+                   {{kColumnInteger, "2"}, {kColumnInteger, "5"}, {kColumnReal, "3"}, {kColumnReal, "4"}},
+                   {{kColumnInteger, "3"}, {kColumnInteger, "6"}, {kColumnReal, "5"}, {kColumnReal, "6"}}},
+                  true),
               0);
     const RowMap row = dao.getDataById(2);
     std::vector<std::string> keys;
@@ -120,13 +123,16 @@ TEST(Query, MasterRecordsReadTheirColumns) {
     TempDir dir;
     {
         RawDb raw(dir.db());
-        ASSERT_EQ(raw.exec("CREATE TABLE version_info (id, parameter_version, word_version, story_version, banner_version, "
-                           "install_app_version, every_time_update);"
-                           "INSERT INTO version_info VALUES (1, 2, 3, 5, 7, 11, 1);"
-                           "CREATE TABLE costume (id, up_giving_fever_time, up_digest_fever_time, up_food_gen_sec, "
-                           "up_gold_mog_per, up_silver_mog_per, up_digest_calory_per, prize_gacha, android_version);"
-                           "INSERT INTO costume VALUES (2, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 1, '1.2');"),
-                  0);
+        ASSERT_EQ(
+            raw.exec(
+                "CREATE TABLE version_info (id, parameter_version, word_version, story_version, "
+                "banner_version, "
+                "install_app_version, every_time_update);"
+                "INSERT INTO version_info VALUES (1, 2, 3, 5, 7, 11, 1);"
+                "CREATE TABLE costume (id, up_giving_fever_time, up_digest_fever_time, up_food_gen_sec, "
+                "up_gold_mog_per, up_silver_mog_per, up_digest_calory_per, prize_gacha, android_version);"
+                "INSERT INTO costume VALUES (2, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 1, '1.2');"),
+            0);
     }
     VersionInfoEntity version;
     SqliteDAOTmpl<VersionInfoEntity>().getEntityDataById(1, version);
@@ -137,8 +143,9 @@ TEST(Query, MasterRecordsReadTheirColumns) {
 
     CostumeEntity costume;
     SqliteDAOTmpl<CostumeEntity>().getEntityDataById(2, costume);
-    const float bonuses[] = {costume.up_giving_fever_time, costume.up_digest_fever_time, costume.up_food_gen_sec,
-                             costume.up_gold_mog_per, costume.up_silver_mog_per, costume.up_digest_calory_per};
+    const float bonuses[] = {costume.up_giving_fever_time, costume.up_digest_fever_time,
+                             costume.up_food_gen_sec,      costume.up_gold_mog_per,
+                             costume.up_silver_mog_per,    costume.up_digest_calory_per};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bonuses[i], 1.5f + i);
     EXPECT_EQ(costume.prize_gacha, 1);
     EXPECT_EQ(costume.android_version, "1.2");
@@ -171,11 +178,16 @@ struct DumpCase {
 TEST(Query, DumpsWriteOneTracePerLine) {
     const DumpCase cases[] = {
         {"empty list, null title", {}, nullptr, {"\n[DUMP]-------------> ", "[DUMP]<------------- \n"}},
-        {"one empty row", {RowMap{}}, "t", {"\n[DUMP]-------------> t", "    [DUMP RECORD]-------->",
-                                             "    [DUMP RECORD]--------<", "[DUMP]<------------- t\n"}},
-        {"one row", {RowMap{{"b", "2"}, {"a", "1"}}}, "t",
-         {"\n[DUMP]-------------> t", "    [DUMP RECORD]-------->", "    key[a] value[1]", "    key[b] value[2]",
-          "    [DUMP RECORD]--------<", "[DUMP]<------------- t\n"}},
+        {"one empty row",
+         {RowMap{}},
+         "t",
+         {"\n[DUMP]-------------> t", "    [DUMP RECORD]-------->", "    [DUMP RECORD]--------<",
+          "[DUMP]<------------- t\n"}},
+        {"one row",
+         {RowMap{{"b", "2"}, {"a", "1"}}},
+         "t",
+         {"\n[DUMP]-------------> t", "    [DUMP RECORD]-------->", "    key[a] value[1]",
+          "    key[b] value[2]", "    [DUMP RECORD]--------<", "[DUMP]<------------- t\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +197,8 @@ TEST(Query, DumpsWriteOneTracePerLine) {
     }
     engine::Log::instance().clear();
     SqliteDAOTmpl<StageNameEntity>::dumpRecord(RowMap{{"k", "v"}}, nullptr);
-    EXPECT_EQ(dbtest::logTexts(),
-              (std::vector<std::string>{"[DUMP_RECORD]-------------> ", "key[k] value[v]", "[DUMP_RECORD]<-------------"}));
+    EXPECT_EQ(dbtest::logTexts(), (std::vector<std::string>{"[DUMP_RECORD]-------------> ", "key[k] value[v]",
+                                                            "[DUMP_RECORD]<-------------"}));
 }
 
 }  // namespace

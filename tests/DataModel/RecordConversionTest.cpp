@@ -13,7 +13,9 @@ namespace {
 
 TEST(RecordConversion, TypedRowsOfTheListRecords) {
     EXPECT_EQ(PlayerGivingFoodEntity({3, 12, 100.25f, 480.0f}).convertToMap(),
-              (TypedRow{{kColumnInteger, "3"}, {kColumnInteger, "12"}, {kColumnReal, "100.250000"},
+              (TypedRow{{kColumnInteger, "3"},
+                        {kColumnInteger, "12"},
+                        {kColumnReal, "100.250000"},
                         {kColumnReal, "480.000000"}}));
     EXPECT_EQ(PlayerEatFoodEntity({-2, 18446744073709551615ull}).convertToMap(),
               (TypedRow{{kColumnInteger, "-2"}, {kColumnInteger, "18446744073709551615"}}));
@@ -22,8 +24,11 @@ TEST(RecordConversion, TypedRowsOfTheListRecords) {
     ranking.ranking_eat_count = RankingEatCount::masked(7);
     ranking.has_seen = true;
     ranking.rank = 12;
-    EXPECT_EQ(ranking.convertToMap(), (TypedRow{{kColumnInteger, "4"}, {kColumnInteger, "7"}, {kColumnReal, "1"},
-                                                {kColumnReal, "0"}, {kColumnReal, "12"}}));
+    EXPECT_EQ(ranking.convertToMap(), (TypedRow{{kColumnInteger, "4"},
+                                                {kColumnInteger, "7"},
+                                                {kColumnReal, "1"},
+                                                {kColumnReal, "0"},
+                                                {kColumnReal, "12"}}));
 }
 
 struct IntCase {
@@ -34,8 +39,14 @@ struct IntCase {
 
 TEST(RecordConversion, NumberTextsParseFromTheirStartWithoutThrowing) {
     const IntCase ints[] = {
-        {"3.000000", true, 3},      {"-12", true, -12},   {"+7x", true, 7}, {"  42", true, 42},
-        {"", false, 0},             {"abc", false, 0},    {"-", false, 0},  {"99999999999999999999", true, INT64_MAX},
+        {"3.000000", true, 3},
+        {"-12", true, -12},
+        {"+7x", true, 7},
+        {"  42", true, 42},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"-", false, 0},
+        {"99999999999999999999", true, INT64_MAX},
         {"-99999999999999999999", true, INT64_MIN},
     };
     for (const auto& c : ints) {

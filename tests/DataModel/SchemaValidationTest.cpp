@@ -17,9 +17,12 @@ struct Hostile {
 
 TEST(SchemaValidation, RefusedStructureLeavesTheStoredTablesAlone) {
     const Hostile cases[] = {
-        {"statement in a type text", "food",
+        {"statement in a type text",
+         "food",
          {{"id", "x"}, {"INTEGER PRIMARY KEY NOT NULL", "TEXT NOT NULL); DROP TABLE player; --"}}},
-        {"statement in a name", "food", {{"id", "x TEXT); DROP TABLE player; --"}, {"INTEGER NOT NULL", "TEXT NOT NULL"}}},
+        {"statement in a name",
+         "food",
+         {{"id", "x TEXT); DROP TABLE player; --"}, {"INTEGER NOT NULL", "TEXT NOT NULL"}}},
         {"statement in the table name", "food; DROP TABLE player", {{"id"}, {"INTEGER NOT NULL"}}},
         {"empty structure", "food", {}},
         {"names only", "food", {{"id", "x"}}},
@@ -71,7 +74,8 @@ TEST(SchemaValidation, SecondImportInOneRunMakesTheSameTable) {
     }
     RawDb raw(dir.db());
     EXPECT_EQ(raw.scalar("SELECT sql FROM sqlite_master WHERE name = 'food';"),
-              "CREATE TABLE food ( id INTEGER PRIMARY KEY NOT NULL, food_image TEXT NOT NULL, ios_version TEXT NOT NULL)");
+              "CREATE TABLE food ( id INTEGER PRIMARY KEY NOT NULL, food_image TEXT NOT NULL, ios_version "
+              "TEXT NOT NULL)");
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM food;"), "1");
 }
 

@@ -27,7 +27,8 @@ TEST(TableLifecycle, CreateMakesTheDeclaredColumnsInOrderThenFindsThemPresent) {
     EXPECT_FALSE(dbtest::logHas("失敗"));
     RawDb raw(dir.db());
     EXPECT_EQ(raw.scalar("SELECT sql FROM sqlite_master WHERE name = 'player_giving_food';"),
-              "CREATE TABLE player_giving_food ( id INTEGER PRIMARY KEY NOT NULL, food_id INTEGER NOT NULL DEFAULT 0, "
+              "CREATE TABLE player_giving_food ( id INTEGER PRIMARY KEY NOT NULL, food_id INTEGER NOT NULL "
+              "DEFAULT 0, "
               "position_x REAL NOT NULL DEFAULT 0, position_y REAL NOT NULL DEFAULT 0)");
 
     ASSERT_EQ(raw.exec("INSERT INTO player_giving_food VALUES (3, 12, 1.5, 2.5);"), SQLITE_OK);
@@ -49,8 +50,9 @@ TEST(TableLifecycle, MigrationAppendsTheMissingColumnsAndKeepsOldRows) {
         std::string sql = "CREATE TABLE player ( id INTEGER PRIMARY KEY NOT NULL";
         for (std::size_t i = 1; i < 32; ++i) sql += ", " + fields[i] + " " + types[i];
         ASSERT_EQ(raw.exec(sql + ");"), SQLITE_OK);
-        ASSERT_EQ(raw.exec("INSERT INTO player (id, grade, app_ver, word_version) VALUES (1, 6, '1.2.3', 4);"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.exec("INSERT INTO player (id, grade, app_ver, word_version) VALUES (1, 6, '1.2.3', 4);"),
+            SQLITE_OK);
     }
     engine::Log::instance().clear();
     ASSERT_EQ(dao.createTable(), 0);
@@ -73,10 +75,12 @@ TEST(TableLifecycle, MigratedCreationTimeColumnTakesTheTimeTheObjectWasMade) {
     TempDir dir;
     {
         RawDb raw(dir.db());
-        ASSERT_EQ(raw.exec("CREATE TABLE player_data_migration ( id INTEGER PRIMARY KEY NOT NULL, uuid TEXT NOT NULL "
-                           "DEFAULT 0, migration_id TEXT NOT NULL DEFAULT 0);"
-                           "INSERT INTO player_data_migration VALUES (1, 'u-1', 'code');"),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            raw.exec(
+                "CREATE TABLE player_data_migration ( id INTEGER PRIMARY KEY NOT NULL, uuid TEXT NOT NULL "
+                "DEFAULT 0, migration_id TEXT NOT NULL DEFAULT 0);"
+                "INSERT INTO player_data_migration VALUES (1, 'u-1', 'code');"),
+            SQLITE_OK);
     }
     const long before = static_cast<long>(std::time(nullptr));
     PlayerDAO<PlayerDataMigrationEntity> dao;
@@ -92,16 +96,17 @@ TEST(TableLifecycle, MigratedCreationTimeColumnTakesTheTimeTheObjectWasMade) {
 
 struct FailingMigration {
     const char* name;
-    const char* existing;          // CREATE of the table the file holds
-    std::string expectedColumns;   // columns afterwards
+    const char* existing;         // CREATE of the table the file holds
+    std::string expectedColumns;  // columns afterwards
 };
 
 TEST(TableLifecycle, FailedAlterStopsTheMigrationAndReportsItsCode) {
     const FailingMigration cases[] = {
         // the column count says position_x and position_y are missing; adding position_x fails
-        {"stops at the first failure", "CREATE TABLE player_giving_food (id INTEGER PRIMARY KEY, position_x REAL)",
-         "id,position_x"},
-        {"earlier columns stay", "CREATE TABLE player_giving_food (id INTEGER PRIMARY KEY, food_id INTEGER, position_y REAL)",
+        {"stops at the first failure",
+         "CREATE TABLE player_giving_food (id INTEGER PRIMARY KEY, position_x REAL)", "id,position_x"},
+        {"earlier columns stay",
+         "CREATE TABLE player_giving_food (id INTEGER PRIMARY KEY, food_id INTEGER, position_y REAL)",
          "id,food_id,position_y"},
     };
     for (const auto& c : cases) {
@@ -127,7 +132,8 @@ TEST(TableLifecycle, TableWithMoreColumnsThanDeclaredIsLeftAlone) {
     TempDir dir;
     {
         RawDb raw(dir.db());
-        ASSERT_EQ(raw.exec("CREATE TABLE player_costume_entity (id INTEGER PRIMARY KEY, later INTEGER);"), SQLITE_OK);
+        ASSERT_EQ(raw.exec("CREATE TABLE player_costume_entity (id INTEGER PRIMARY KEY, later INTEGER);"),
+                  SQLITE_OK);
     }
     PlayerDAO<PlayerCostumeEntity> dao;
     engine::Log::instance().clear();

@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
         bool hasValue = i + 1 < args.size();
         if (a == "--byte" && hasValue) {
             if (!parseByte(args[++i].c_str(), &byte)) {
-                std::cerr << "csbpack: error: --byte takes 0..255 (0x.. allowed), got \"" << args[i] << "\"\n";
+                std::cerr << "csbpack: error: --byte takes 0..255 (0x.. allowed), got \"" << args[i]
+                          << "\"\n";
                 return 2;
             }
             haveByte = true;

@@ -13,8 +13,8 @@
 
 namespace standin {
 
-const char* const MasterData::kGroups[] = {"version", "install_app", "parameter", "word", "story", "banner",
-                                           nullptr};
+const char* const MasterData::kGroups[] = {"version", "install_app", "parameter", "word",
+                                           "story",   "banner",      nullptr};
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -59,8 +59,8 @@ std::string makeZip(const std::string& entryName, const std::string& bytes) {
     zipFile zf = zipOpen64(path, APPEND_STATUS_CREATE);
     if (zf) {
         zip_fileinfo info{};
-        bool ok = zipOpenNewFileInZip64(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        bool ok = zipOpenNewFileInZip64(zf, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
         ok = zipCloseFileInZip(zf) == ZIP_OK && ok;
         ok = zipClose(zf, nullptr) == ZIP_OK && ok;
@@ -70,7 +70,8 @@ std::string makeZip(const std::string& entryName, const std::string& bytes) {
     return result;
 }
 
-MasterData::MasterData(std::string dataDir, std::time_t today) : dataDir_(std::move(dataDir)), today_(today) {}
+MasterData::MasterData(std::string dataDir, std::time_t today)
+    : dataDir_(std::move(dataDir)), today_(today) {}
 
 bool MasterData::load() {
     std::vector<std::string> names;

@@ -69,12 +69,14 @@ void makeDirs(const std::string& path) {
     }
 }
 
-std::string jsonText(const picojson::object& o) { return picojson::value(o).serialize(); }
+std::string jsonText(const picojson::object& o) {
+    return picojson::value(o).serialize();
+}
 
 // The object key of a code's save, as the game forms it: bucket/data_migration/<app id>/<code>.db.
 std::string transferObject(const std::string& code) {
-    return std::string(gorble::build::kS3Bucket) + "/data_migration/" + gorble::build::kDataMigrationAppId + "/" +
-           code + ".db";
+    return std::string(gorble::build::kS3Bucket) + "/data_migration/" + gorble::build::kDataMigrationAppId +
+           "/" + code + ".db";
 }
 
 }  // namespace
@@ -92,9 +94,13 @@ Server::Server(Options options) : options_(std::move(options)) {
     if (options_.dataDir.empty()) options_.dataDir = GORBLE_SAMPLE_DATA_DIR;
 }
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
-std::string Server::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string Server::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 int Server::start() {
     if (http_) return port_;
@@ -180,8 +186,9 @@ bool Server::applyFailure(const httplib::Request&, httplib::Response& res, FailM
             return true;
         case FailMode::Html:
             res.status = 200;
-            res.set_content("<!DOCTYPE html><html><head><title>Maintenance</title></head><body>maintenance</body></html>",
-                            "text/html");
+            res.set_content(
+                "<!DOCTYPE html><html><head><title>Maintenance</title></head><body>maintenance</body></html>",
+                "text/html");
             return true;
         case FailMode::Hang:
             for (int i = 0; i < options_.hangSeconds * 10 && !stopping_; ++i)
@@ -202,11 +209,12 @@ void Server::sendBody(httplib::Response& res, std::string body, const char* type
     }
     // Announce the whole length, send half, then drop the connection.
     auto shared = std::make_shared<std::string>(std::move(body));
-    res.set_content_provider(shared->size(), type, [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset >= shared->size() / 2) return false;
-        sink.write(shared->data() + offset, shared->size() / 2 - offset);
-        return true;
-    });
+    res.set_content_provider(shared->size(), type,
+                             [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset >= shared->size() / 2) return false;
+                                 sink.write(shared->data() + offset, shared->size() / 2 - offset);
+                                 return true;
+                             });
 }
 
 void Server::installRoutes() {
@@ -270,7 +278,8 @@ void Server::installRoutes() {
         const auto& o = v.get<picojson::object>();
         auto text = [&o](const char* k) {
             auto it = o.find(k);
-            return it != o.end() && it->second.is<std::string>() ? it->second.get<std::string>() : std::string("\x01");
+            return it != o.end() && it->second.is<std::string>() ? it->second.get<std::string>()
+                                                                 : std::string("\x01");
         };
         if (text("appId") != gorble::build::kDataMigrationAppId ||
             text("platformId") != gorble::build::kDataMigrationPlatformId || text("userId") == "\x01") {
@@ -300,7 +309,8 @@ void Server::installRoutes() {
         std::string code = req.get_param_value("_id");
         struct stat st {};
         bool valid = TransferStore::isWellFormed(code) && transfers_->isRegistered(code) &&
-                     stat((options_.storeDir + "/objects/" + transferObject(code)).c_str(), &st) == 0 && st.st_size > 0;
+                     stat((options_.storeDir + "/objects/" + transferObject(code)).c_str(), &st) == 0 &&
+                     st.st_size > 0;
         picojson::object o;
         o["validate"] = picojson::value(valid);
         sendBody(res, jsonText(o), "application/json", mode);
@@ -310,7 +320,8 @@ void Server::installRoutes() {
         FailMode mode = failureFor(req.path);
         if (applyFailure(req, res, mode)) return;
         picojson::object o;
-        o["expireTime"] = picojson::value(static_cast<double>(transfers_->expiry(req.get_param_value("_id"))));
+        o["expireTime"] =
+            picojson::value(static_cast<double>(transfers_->expiry(req.get_param_value("_id"))));
         sendBody(res, jsonText(o), "application/json", mode);
     });
     s.Post("/api/appData/migrate", [this](const httplib::Request& req, httplib::Response& res) {
@@ -322,7 +333,8 @@ void Server::installRoutes() {
         if (picojson::parse(v, req.body).empty() && v.is<picojson::object>()) {
             const auto& o = v.get<picojson::object>();
             auto it = o.find("_id");
-            if (it != o.end() && it->second.is<std::string>()) used = transfers_->markUsed(it->second.get<std::string>());
+            if (it != o.end() && it->second.is<std::string>())
+                used = transfers_->markUsed(it->second.get<std::string>());
         }
         picojson::object o;
         o["result"] = picojson::value(used ? "ok" : "ng");
@@ -351,7 +363,8 @@ void Server::installRoutes() {
         if (applyFailure(req, res, mode)) return;
         if (req.get_param_value("app_token") != gorble::build::kInfeedAdAppToken) {
             res.status = 401;
-            res.set_content("{\"status\":\"error\",\"error_message\":\"invalid app_token\"}", "application/json");
+            res.set_content("{\"status\":\"error\",\"error_message\":\"invalid app_token\"}",
+                            "application/json");
             return;
         }
         std::string base = baseUrl();

@@ -25,11 +25,11 @@ enum class FailMode { None, Status500, Html, Hang, Truncate, Scramble };
 FailMode parseFailMode(const std::string& text);
 
 struct Options {
-    int port = 0;               // 0 = any free port
-    std::string storeDir;       // transfer state and object storage; created when missing
-    std::string dataDir;        // sample master data (JSON documents)
+    int port = 0;                           // 0 = any free port
+    std::string storeDir;                   // transfer state and object storage; created when missing
+    std::string dataDir;                    // sample master data (JSON documents)
     long transferLifetime = 7 * 24 * 3600;  // seconds a transfer code stays valid
-    int hangSeconds = 120;      // how long a "hang" route holds the reply
+    int hangSeconds = 120;                  // how long a "hang" route holds the reply
 };
 
 // The stand-in server, bound to 127.0.0.1 only. All routes answer as the game expects them;

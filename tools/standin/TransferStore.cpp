@@ -24,10 +24,11 @@ TransferStore::~TransferStore() {
 bool TransferStore::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return false;
-    return sqlite3_exec(db_,
-                        "CREATE TABLE IF NOT EXISTS transfer_code (code TEXT PRIMARY KEY NOT NULL, "
-                        "user_id TEXT NOT NULL, expire_time INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
-                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(
+               db_,
+               "CREATE TABLE IF NOT EXISTS transfer_code (code TEXT PRIMARY KEY NOT NULL, "
+               "user_id TEXT NOT NULL, expire_time INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
+               nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool TransferStore::isWellFormed(const std::string& code) {

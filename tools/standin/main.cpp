@@ -13,12 +13,15 @@
 namespace {
 
 volatile std::sig_atomic_t gStop = 0;
-void onSignal(int) { gStop = 1; }
+void onSignal(int) {
+    gStop = 1;
+}
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...\n"
-                 "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n");
+    std::fprintf(
+        stderr,
+        "usage: gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...\n"
+        "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n");
     return 2;
 }
 

@@ -40,7 +40,9 @@ void DatabaseFile::setDirectory(const std::string& directory) {
     directoryOverride() = d;
 }
 
-std::string DatabaseFile::defaultPath() { return directory() + kFileName; }
+std::string DatabaseFile::defaultPath() {
+    return directory() + kFileName;
+}
 
 namespace {
 
@@ -96,9 +98,11 @@ int DatabaseFile::verifyFile(const std::string& path) {
     if (rc == SQLITE_OK) rc = firstText(db, "PRAGMA quick_check;", text);
     if (rc == SQLITE_OK && text != "ok") rc = SQLITE_CORRUPT;
     if (rc == SQLITE_OK)
-        rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'player';", text);
+        rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'player';",
+                       text);
     if (rc == SQLITE_OK && text != "1") rc = SQLITE_CORRUPT;
-    if (rc == SQLITE_OK) rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view');", text);
+    if (rc == SQLITE_OK)
+        rc = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view');", text);
     if (rc == SQLITE_OK && text != "0") rc = SQLITE_CORRUPT;
     sqlite3_close(db);
     return rc;

@@ -11,7 +11,8 @@ public:
     // type texts. A structure that is not two rows of plain identifiers and one of the four
     // accepted type texts per name is refused: the object then refuses dropTable, createTable
     // and insertParseData (result 1), so the stored table is kept as it is.
-    virtual void initParam(const std::string& tableName, const std::vector<std::vector<std::string>>& structure) = 0;
+    virtual void initParam(const std::string& tableName,
+                           const std::vector<std::vector<std::string>>& structure) = 0;
     // 0, or 1 when the file cannot be opened, or the DROP's SQLite code.
     virtual int dropTable() = 0;
     // 0, or the SQLite code of the failed open, CREATE or migration ALTER.

@@ -9,9 +9,13 @@ namespace {
 
 thread_local DatabaseScope* tTopScope = nullptr;  // innermost scope of this thread
 
-int execText(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+int execText(sqlite3* db, const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
 
-std::string savepointName(int depth) { return "dao_scope_" + std::to_string(depth); }
+std::string savepointName(int depth) {
+    return "dao_scope_" + std::to_string(depth);
+}
 
 }  // namespace
 
@@ -22,7 +26,8 @@ DatabaseScope::DatabaseScope(const std::string& path) : path_(path) {
     if (outer_) {
         db_ = outer_->db_;
         depth_ = outer_->depth_ + 1;
-        result_ = sqlite3_get_autocommit(db_) ? SQLITE_ABORT : execText(db_, "SAVEPOINT " + savepointName(depth_) + ";");
+        result_ = sqlite3_get_autocommit(db_) ? SQLITE_ABORT
+                                              : execText(db_, "SAVEPOINT " + savepointName(depth_) + ";");
     } else {
         result_ = DatabaseFile::openKeyed(path_, &db_);
         if (result_ == SQLITE_OK) result_ = execText(db_, "BEGIN IMMEDIATE;");
@@ -45,11 +50,17 @@ DatabaseScope::~DatabaseScope() {
     if (open_) finish(false, nullptr);
 }
 
-bool DatabaseScope::isOpen() const { return open_; }
+bool DatabaseScope::isOpen() const {
+    return open_;
+}
 
-int DatabaseScope::result() const { return result_; }
+int DatabaseScope::result() const {
+    return result_;
+}
 
-sqlite3* DatabaseScope::connection() const { return open_ ? db_ : nullptr; }
+sqlite3* DatabaseScope::connection() const {
+    return open_ ? db_ : nullptr;
+}
 
 DatabaseScope* DatabaseScope::active(const std::string& path) {
     for (DatabaseScope* s = tTopScope; s; s = s->prevActive_)

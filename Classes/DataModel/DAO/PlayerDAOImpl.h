@@ -32,19 +32,28 @@ template <typename E>
 void PlayerDAO<E>::setFieldInfo(const std::string& name, FieldType type, const std::string& defaultValue) {
     const char* typeText = "INTEGER PRIMARY KEY";
     switch (type) {
-        case kFieldPrimaryKey: typeText = "INTEGER PRIMARY KEY"; break;
-        case kFieldInteger: typeText = "INTEGER"; break;
-        case kFieldReal: typeText = "REAL"; break;
-        case kFieldText: typeText = "TEXT"; break;
+        case kFieldPrimaryKey:
+            typeText = "INTEGER PRIMARY KEY";
+            break;
+        case kFieldInteger:
+            typeText = "INTEGER";
+            break;
+        case kFieldReal:
+            typeText = "REAL";
+            break;
+        case kFieldText:
+            typeText = "TEXT";
+            break;
     }
     if (type != kFieldPrimaryKey && !SqliteSupport::isDefaultLiteral(defaultValue)) {
         // a default is pasted into the table definition: constant literals only
         this->schemaRefused = true;
         DAO_ERROR_LINE("setFieldInfo");
     }
-    const std::string definition = type == kFieldPrimaryKey
-                                       ? (boost::format("%1% NOT NULL") % typeText).str()
-                                       : (boost::format("%1% NOT NULL DEFAULT %2%") % typeText % defaultValue).str();
+    const std::string definition =
+        type == kFieldPrimaryKey
+            ? (boost::format("%1% NOT NULL") % typeText).str()
+            : (boost::format("%1% NOT NULL DEFAULT %2%") % typeText % defaultValue).str();
     this->dbFieldTypes.push_back(definition);
     this->dbFields.push_back(name);
 }
@@ -78,9 +87,10 @@ void PlayerDAO<E>::updateData(const E& record) {
         texts.push_back(value.second);
     }
     setClause += " ";
-    this->execBound("updateBySentence",
-                    engine::format("UPDATE %s  SET %s WHERE %s", this->dbTableName.c_str(), setClause.c_str(), "id = 1"),
-                    texts);
+    this->execBound(
+        "updateBySentence",
+        engine::format("UPDATE %s  SET %s WHERE %s", this->dbTableName.c_str(), setClause.c_str(), "id = 1"),
+        texts);
 }
 
 template <typename E>

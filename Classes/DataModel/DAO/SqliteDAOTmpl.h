@@ -50,7 +50,8 @@ public:
     SqliteDAOTmpl& operator=(const SqliteDAOTmpl&) = delete;
 
     // --- schema ---------------------------------------------------------------------------
-    void initParam(const std::string& tableName, const std::vector<std::vector<std::string>>& structure) override;
+    void initParam(const std::string& tableName,
+                   const std::vector<std::vector<std::string>>& structure) override;
     void setDBPath(const std::string& path);
     std::string getDBPath() const;
     // Replaces the column names; the type texts stay.

@@ -24,7 +24,8 @@ SqliteDAOTmpl<E>::SqliteDAOTmpl() {
 // ---------------------------------------------------------------------------------- schema
 
 template <typename E>
-void SqliteDAOTmpl<E>::initParam(const std::string& tableName, const std::vector<std::vector<std::string>>& structure) {
+void SqliteDAOTmpl<E>::initParam(const std::string& tableName,
+                                 const std::vector<std::vector<std::string>>& structure) {
     dbFields.clear();
     dbFieldTypes.clear();
     schemaRefused = false;
@@ -37,8 +38,10 @@ void SqliteDAOTmpl<E>::initParam(const std::string& tableName, const std::vector
             ok = SqliteSupport::isIdentifier(name) && SqliteSupport::isAcceptedTypeText(structure[1][i]);
             for (std::size_t j = 0; j < i && ok; ++j) {
                 std::string a = name, b = structure[0][j];
-                std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
-                std::transform(b.begin(), b.end(), b.begin(), [](unsigned char c) { return std::tolower(c); });
+                std::transform(a.begin(), a.end(), a.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                std::transform(b.begin(), b.end(), b.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
                 ok = (a != b);
             }
         }
@@ -75,7 +78,8 @@ bool SqliteDAOTmpl<E>::hasUsableSchema(const char* opName) const {
               dbFieldTypes.size() >= dbFields.size();
     for (std::size_t i = 0; ok && i < dbFields.size(); ++i) ok = SqliteSupport::isIdentifier(dbFields[i]);
     if (!ok) {
-        engine::log("テーブル定義なし : %s", SqliteSupport::isIdentifier(dbTableName) ? dbTableName.c_str() : "(name)");
+        engine::log("テーブル定義なし : %s",
+                    SqliteSupport::isIdentifier(dbTableName) ? dbTableName.c_str() : "(name)");
         DAO_ERROR_LINE(opName);
     }
     return ok;
@@ -90,7 +94,8 @@ int SqliteDAOTmpl<E>::sqliteOpen(sqlite3** db) {
 
 template <typename E>
 int SqliteDAOTmpl<E>::execSQL(sqlite3* db, sqlite3_stmt* stmt) {
-    return SqliteSupport::stepOnce(db, stmt, [db] { sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr); });
+    return SqliteSupport::stepOnce(db, stmt,
+                                   [db] { sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr); });
 }
 
 template <typename E>
@@ -162,7 +167,8 @@ bool SqliteDAOTmpl<E>::isLackingForColumns(sqlite3* db) {
 template <typename E>
 int SqliteDAOTmpl<E>::migrateColumns(sqlite3* db, bool* lacking) {
     const std::size_t declared = dbFields.size();
-    const std::string probe = engine::format("select * from %s where %s = 1", dbTableName.c_str(), dbFields[0].c_str());
+    const std::string probe =
+        engine::format("select * from %s where %s = 1", dbTableName.c_str(), dbFields[0].c_str());
     engine::log("sql:%s", probe.c_str());
     std::size_t current = 0;
     if (SqliteSupport::Statement stmt(db, probe); stmt)
@@ -240,7 +246,8 @@ int SqliteDAOTmpl<E>::dropTable() {
 // ------------------------------------------------------------------------ single statements
 
 template <typename E>
-int SqliteDAOTmpl<E>::execBound(const char* opName, const std::string& sql, const std::vector<std::string>& values) {
+int SqliteDAOTmpl<E>::execBound(const char* opName, const std::string& sql,
+                                const std::vector<std::string>& values) {
     SqliteSupport::Connection connection(dbPath);
     if (connection.openResult() != SQLITE_OK) {
         engine::log("OPEN WRONG");
@@ -261,8 +268,8 @@ int SqliteDAOTmpl<E>::execBound(const char* opName, const std::string& sql, cons
 template <typename E>
 int SqliteDAOTmpl<E>::insertDataBySentence(const std::string& columns, const std::string& values) {
     return execBound("insertDataBySentence",
-                     engine::format("insert into %s ( %s ) values ( %s )", dbTableName.c_str(), columns.c_str(),
-                                    values.c_str()),
+                     engine::format("insert into %s ( %s ) values ( %s )", dbTableName.c_str(),
+                                    columns.c_str(), values.c_str()),
                      {});
 }
 
@@ -282,10 +289,10 @@ int SqliteDAOTmpl<E>::deleteBySentence(const std::string& condition) {
 
 template <typename E>
 int SqliteDAOTmpl<E>::updateBySentence(const std::string& setClause, const std::string& whereClause) {
-    const std::string sql =
-        whereClause.empty()
-            ? engine::format("UPDATE %s  SET %s", dbTableName.c_str(), setClause.c_str())
-            : engine::format("UPDATE %s  SET %s WHERE %s", dbTableName.c_str(), setClause.c_str(), whereClause.c_str());
+    const std::string sql = whereClause.empty()
+                                ? engine::format("UPDATE %s  SET %s", dbTableName.c_str(), setClause.c_str())
+                                : engine::format("UPDATE %s  SET %s WHERE %s", dbTableName.c_str(),
+                                                 setClause.c_str(), whereClause.c_str());
     return execBound("updateBySentence", sql, {});
 }
 
@@ -342,22 +349,31 @@ inline Binding bindingOfTypeText(const std::string& typeText) {
 
 inline Binding bindingOfColumnType(int type) {
     switch (type) {
-        case kColumnInteger: return Binding::Int64;
-        case kColumnReal: return Binding::Double;
-        case kColumnText: return Binding::Text;
-        default: return Binding::Null;
+        case kColumnInteger:
+            return Binding::Int64;
+        case kColumnReal:
+            return Binding::Double;
+        case kColumnText:
+            return Binding::Text;
+        default:
+            return Binding::Null;
     }
 }
 
 inline void bindCell(sqlite3_stmt* stmt, int index, Binding binding, const std::string& text) {
     switch (binding) {
-        case Binding::Int64: sqlite3_bind_int64(stmt, index, CellText::toInt64OrZero(text)); break;
-        case Binding::Double: sqlite3_bind_double(stmt, index, CellText::toDoubleOrZero(text)); break;
+        case Binding::Int64:
+            sqlite3_bind_int64(stmt, index, CellText::toInt64OrZero(text));
+            break;
+        case Binding::Double:
+            sqlite3_bind_double(stmt, index, CellText::toDoubleOrZero(text));
+            break;
         // the rows stay untouched until the call returns, and bindings are cleared per row
         case Binding::Text:
             sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
             break;
-        case Binding::Null: break;  // left NULL
+        case Binding::Null:
+            break;  // left NULL
     }
 }
 
@@ -368,7 +384,8 @@ int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>*
                                 const std::vector<std::vector<std::string>>* textRows, bool deleteAllFirst) {
     using namespace SqliteDAOTmplDetail;
     if (schemaRefused || dbFields.empty() || !SqliteSupport::isIdentifier(dbTableName)) {
-        engine::log("テーブル定義なし : %s", SqliteSupport::isIdentifier(dbTableName) ? dbTableName.c_str() : "(name)");
+        engine::log("テーブル定義なし : %s",
+                    SqliteSupport::isIdentifier(dbTableName) ? dbTableName.c_str() : "(name)");
         SqliteSupport::errorLine(opName, __LINE__);
         return 1;
     }
@@ -418,20 +435,23 @@ int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>*
     std::vector<Binding> columnBindings;
     if (textRows) {
         for (std::size_t i = 0; i < dbFields.size(); ++i)
-            columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i]) : Binding::Null);
+            columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i])
+                                                             : Binding::Null);
     }
     const auto rollback = [&transaction] { transaction.rollback(); };
     const std::size_t rowCount = typedRows ? typedRows->size() : textRows->size();
     for (std::size_t r = 0; r < rowCount; ++r) {
         if (typedRows) {
             const TypedRow& row = (*typedRows)[r];
-            const std::size_t n = std::min(row.size(), static_cast<std::size_t>(params));  // extra cells ignored
+            const std::size_t n =
+                std::min(row.size(), static_cast<std::size_t>(params));  // extra cells ignored
             for (std::size_t k = 0; k < n; ++k)
                 bindCell(stmt, static_cast<int>(k + 1), bindingOfColumnType(row[k].first), row[k].second);
         } else {
             const std::vector<std::string>& row = (*textRows)[r];
             const std::size_t n = std::min(row.size(), columnBindings.size());
-            for (std::size_t k = 0; k < n; ++k) bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
+            for (std::size_t k = 0; k < n; ++k)
+                bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
         }
         if (SqliteSupport::stepOnce(db, stmt, rollback) != SQLITE_DONE) return 1;  // rolled back, finalized
         if (SqliteSupport::resetOnce(db, stmt) != 0 || SqliteSupport::clearOnce(db, stmt) != 0) {
@@ -440,7 +460,8 @@ int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>*
             return 1;
         }
     }
-    if (SqliteSupport::commitOnce(db, stmt, [&transaction] { return transaction.commit(); }, rollback) != 0)
+    if (SqliteSupport::commitOnce(
+            db, stmt, [&transaction] { return transaction.commit(); }, rollback) != 0)
         return 1;  // rolled back, finalized
     sqlite3_finalize(stmt);
     return 0;
@@ -473,7 +494,8 @@ void SqliteDAOTmpl<E>::insertFromPlist(const std::string& path) {
     for (const auto& values : entries) {
         std::string placeholders;
         for (std::size_t i = 0; i < values.size(); ++i) placeholders += i ? ",?" : "?";
-        const std::string sql = "INSERT INTO " + dbTableName + " (" + columns + ") VALUES (" + placeholders + ");";
+        const std::string sql =
+            "INSERT INTO " + dbTableName + " (" + columns + ") VALUES (" + placeholders + ");";
         engine::log("SQL : %s", sql.c_str());
         const int rc = SqliteSupport::execOne(db, sql, &values);
         if (rc != SQLITE_OK) {
@@ -488,8 +510,8 @@ void SqliteDAOTmpl<E>::insertFromPlist(const std::string& path) {
 // ---------------------------------------------------------------------------------- queries
 
 template <typename E>
-RowList SqliteDAOTmpl<E>::readRows(const std::string& sql, const std::vector<std::string>& values, bool firstOnly,
-                                   const char* opName, const char* traceFormat) {
+RowList SqliteDAOTmpl<E>::readRows(const std::string& sql, const std::vector<std::string>& values,
+                                   bool firstOnly, const char* opName, const char* traceFormat) {
     RowList rows;
     SqliteSupport::Connection connection(dbPath);
     if (connection.openResult() != SQLITE_OK) {
@@ -511,7 +533,8 @@ template <typename E>
 RowMap SqliteDAOTmpl<E>::getDataById(int id) {
     const std::string key = dbFields.empty() ? std::string("id") : dbFields[0];
     if (!SqliteSupport::isIdentifier(key) || !SqliteSupport::isIdentifier(dbTableName)) return RowMap();
-    const std::string sql = engine::format("select * from %s where %s = %d", dbTableName.c_str(), key.c_str(), id);
+    const std::string sql =
+        engine::format("select * from %s where %s = %d", dbTableName.c_str(), key.c_str(), id);
     RowList rows = readRows(sql, {}, true, nullptr, "sql:%s");
     return rows.empty() ? RowMap() : std::move(rows.front());
 }
@@ -544,13 +567,14 @@ RowList SqliteDAOTmpl<E>::getDataByCondition(const std::map<std::string, std::st
         values.push_back(pair.second);
     }
     engine::log("sql : %s", condition.c_str());
-    return readRows(engine::format("select * from %s where %s", dbTableName.c_str(), condition.c_str()), values, false,
-                    "getDataBySentence", nullptr);
+    return readRows(engine::format("select * from %s where %s", dbTableName.c_str(), condition.c_str()),
+                    values, false, "getDataBySentence", nullptr);
 }
 
 template <typename E>
 RowList SqliteDAOTmpl<E>::getAllData() {
-    return readRows(engine::format("select * from %s", dbTableName.c_str()), {}, false, "getAllData", nullptr);
+    return readRows(engine::format("select * from %s", dbTableName.c_str()), {}, false, "getAllData",
+                    nullptr);
 }
 
 template <typename E>
@@ -592,7 +616,8 @@ void SqliteDAOTmpl<E>::dumpTable(const RowList& rows, const char* title) {
     engine::log("\n[DUMP]-------------> %s", t);
     for (const RowMap& row : rows) {
         engine::log("    [DUMP RECORD]-------->");
-        for (const auto& entry : row) engine::log("    key[%s] value[%s]", entry.first.c_str(), entry.second.c_str());
+        for (const auto& entry : row)
+            engine::log("    key[%s] value[%s]", entry.first.c_str(), entry.second.c_str());
         engine::log("    [DUMP RECORD]--------<");
     }
     engine::log("[DUMP]<------------- %s\n", t);

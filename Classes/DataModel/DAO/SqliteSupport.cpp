@@ -38,7 +38,8 @@ void closeWithLeftovers(sqlite3* db) {
 }  // namespace
 
 void errorLine(const char* operation, int line) {
-    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kSourceFile, operation, line);
+    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kSourceFile, operation,
+                       line);
 }
 
 const char* errorMessage(sqlite3* db) {
@@ -95,14 +96,14 @@ Connection::~Connection() {
 
 int OperationTransaction::begin() {
     if (!connection_.isScoped()) return sqlite3_exec(connection_.db(), "BEGIN;", nullptr, nullptr, nullptr);
-    return sqlite3_exec(connection_.db(), (std::string("SAVEPOINT ") + kOperationSavepoint + ";").c_str(), nullptr,
-                        nullptr, nullptr);
+    return sqlite3_exec(connection_.db(), (std::string("SAVEPOINT ") + kOperationSavepoint + ";").c_str(),
+                        nullptr, nullptr, nullptr);
 }
 
 int OperationTransaction::commit() {
     if (!connection_.isScoped()) return sqlite3_exec(connection_.db(), "COMMIT;", nullptr, nullptr, nullptr);
-    return sqlite3_exec(connection_.db(), (std::string("RELEASE ") + kOperationSavepoint + ";").c_str(), nullptr,
-                        nullptr, nullptr);
+    return sqlite3_exec(connection_.db(), (std::string("RELEASE ") + kOperationSavepoint + ";").c_str(),
+                        nullptr, nullptr, nullptr);
 }
 
 void OperationTransaction::rollback() {
@@ -123,7 +124,9 @@ Statement::Statement(sqlite3* db, const std::string& sql) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 void bindTexts(sqlite3_stmt* stmt, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -187,7 +190,8 @@ int commitOnce(sqlite3* db, sqlite3_stmt* stmt, const std::function<int()>& comm
     return 1;
 }
 
-void readStatement(sqlite3_stmt* stmt, bool firstOnly, std::vector<std::map<std::string, std::string>>& rows) {
+void readStatement(sqlite3_stmt* stmt, bool firstOnly,
+                   std::vector<std::map<std::string, std::string>>& rows) {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         std::map<std::string, std::string> row;
         const int columns = sqlite3_column_count(stmt);
@@ -252,7 +256,8 @@ bool readPlistRows(const std::string& path, std::vector<std::vector<std::string>
     for (std::int64_t i = 1; i <= count && i <= 1000000; ++i) {
         std::vector<std::string> row;
         std::string tag;
-        if (const ptree* entry = dictValue(*entries, "data" + std::to_string(i), &tag); entry && tag == "array") {
+        if (const ptree* entry = dictValue(*entries, "data" + std::to_string(i), &tag);
+            entry && tag == "array") {
             for (const auto& value : *entry)
                 if (value.first != "<xmlcomment>" && value.first != "<xmlattr>")
                     row.push_back(plistValueText(value.first, value.second));

@@ -105,5 +105,4 @@ void readStatement(sqlite3_stmt* stmt, bool firstOnly, std::vector<std::map<std:
 // read or lacks "dataNum" or "dict".
 bool readPlistRows(const std::string& path, std::vector<std::vector<std::string>>& rows);
 
-
 }  // namespace SqliteSupport

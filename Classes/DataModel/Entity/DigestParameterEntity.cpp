@@ -25,7 +25,8 @@ void SqliteDAOTmpl<DigestParameterEntity>::convertToEntity(const RowMap& row, Di
     CellText::readFloat(row, "mog_digest_time_under_limit", record.mog_digest_time_under_limit);
     CellText::readInt(row, "digest_chara_animation_chain", record.digest_chara_animation_chain);
     CellText::readFloat(row, "digest_fever_special_mog_percent", record.digest_fever_special_mog_percent);
-    CellText::readFloat(row, "digest_fever_special_silver_mog_percent", record.digest_fever_special_silver_mog_percent);
+    CellText::readFloat(row, "digest_fever_special_silver_mog_percent",
+                        record.digest_fever_special_silver_mog_percent);
     CellText::readFloat(row, "digest_mog_limit_turbulent_x", record.digest_mog_limit_turbulent_x);
     CellText::readFloat(row, "digest_mog_limit_turbulent_y", record.digest_mog_limit_turbulent_y);
 }

@@ -9,7 +9,8 @@ void SqliteDAOTmpl<FoodUnlockConditionEntity>::setDBTableName() {
 }
 
 template <>
-void SqliteDAOTmpl<FoodUnlockConditionEntity>::convertToEntity(const RowMap& row, FoodUnlockConditionEntity& record) {
+void SqliteDAOTmpl<FoodUnlockConditionEntity>::convertToEntity(const RowMap& row,
+                                                               FoodUnlockConditionEntity& record) {
     CellText::readInt(row, "id", record.id);
     CellText::readInt(row, "food_id", record.food_id);
     CellText::readInt(row, "target_food_id", record.target_food_id);

@@ -16,6 +16,7 @@ struct FoodUnlockConditionEntity {
 template <>
 void SqliteDAOTmpl<FoodUnlockConditionEntity>::setDBTableName();
 template <>
-void SqliteDAOTmpl<FoodUnlockConditionEntity>::convertToEntity(const RowMap& row, FoodUnlockConditionEntity& record);
+void SqliteDAOTmpl<FoodUnlockConditionEntity>::convertToEntity(const RowMap& row,
+                                                               FoodUnlockConditionEntity& record);
 
 extern template class SqliteDAOTmpl<FoodUnlockConditionEntity>;

@@ -9,7 +9,8 @@ void SqliteDAOTmpl<GivingFoodParameterEntity>::setDBTableName() {
 }
 
 template <>
-void SqliteDAOTmpl<GivingFoodParameterEntity>::convertToEntity(const RowMap& row, GivingFoodParameterEntity& record) {
+void SqliteDAOTmpl<GivingFoodParameterEntity>::convertToEntity(const RowMap& row,
+                                                               GivingFoodParameterEntity& record) {
     CellText::readInt(row, "id", record.id);
     CellText::readFloat(row, "food_generate_interval", record.food_generate_interval);
     CellText::readInt(row, "food_count_max", record.food_count_max);

@@ -33,6 +33,7 @@ struct GivingFoodParameterEntity {
 template <>
 void SqliteDAOTmpl<GivingFoodParameterEntity>::setDBTableName();
 template <>
-void SqliteDAOTmpl<GivingFoodParameterEntity>::convertToEntity(const RowMap& row, GivingFoodParameterEntity& record);
+void SqliteDAOTmpl<GivingFoodParameterEntity>::convertToEntity(const RowMap& row,
+                                                               GivingFoodParameterEntity& record);
 
 extern template class SqliteDAOTmpl<GivingFoodParameterEntity>;

@@ -19,7 +19,8 @@ void PlayerDAO<PlayerCostumeEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerCostumeEntity>::updateValues(const PlayerCostumeEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerCostumeEntity>::updateValues(
+    const PlayerCostumeEntity& record) {
     (void)record;
     return {};
 }

@@ -20,7 +20,8 @@ void SqliteDAOTmpl<PlayerCostumeEntity>::convertToEntity(const RowMap& row, Play
 template <>
 void PlayerDAO<PlayerCostumeEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerCostumeEntity>::updateValues(const PlayerCostumeEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerCostumeEntity>::updateValues(
+    const PlayerCostumeEntity& record);
 template <>
 const char* PlayerDAO<PlayerCostumeEntity>::addRecordColumn();
 

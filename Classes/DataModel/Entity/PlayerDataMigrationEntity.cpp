@@ -1,8 +1,8 @@
 #include "DataModel/Entity/PlayerDataMigrationEntity.h"
 
-#include "Utils/QVUtils.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/PlayerDAOImpl.h"
+#include "Utils/QVUtils.h"
 
 template <>
 void SqliteDAOTmpl<PlayerDataMigrationEntity>::setDBTableName() {
@@ -10,7 +10,8 @@ void SqliteDAOTmpl<PlayerDataMigrationEntity>::setDBTableName() {
 }
 
 template <>
-void SqliteDAOTmpl<PlayerDataMigrationEntity>::convertToEntity(const RowMap& row, PlayerDataMigrationEntity& record) {
+void SqliteDAOTmpl<PlayerDataMigrationEntity>::convertToEntity(const RowMap& row,
+                                                               PlayerDataMigrationEntity& record) {
     CellText::readInt(row, "id", record.id);
     CellText::readText(row, "uuid", record.uuid);
     CellText::readText(row, "migration_id", record.migration_id);
@@ -27,7 +28,8 @@ void PlayerDAO<PlayerDataMigrationEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerDataMigrationEntity>::updateValues(const PlayerDataMigrationEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerDataMigrationEntity>::updateValues(
+    const PlayerDataMigrationEntity& record) {
     return {
         {"uuid", record.uuid},
         {"migration_id", record.migration_id},

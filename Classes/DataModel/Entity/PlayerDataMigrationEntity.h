@@ -19,11 +19,13 @@ struct IsPlayerRecord<PlayerDataMigrationEntity> : std::true_type {};
 template <>
 void SqliteDAOTmpl<PlayerDataMigrationEntity>::setDBTableName();
 template <>
-void SqliteDAOTmpl<PlayerDataMigrationEntity>::convertToEntity(const RowMap& row, PlayerDataMigrationEntity& record);
+void SqliteDAOTmpl<PlayerDataMigrationEntity>::convertToEntity(const RowMap& row,
+                                                               PlayerDataMigrationEntity& record);
 template <>
 void PlayerDAO<PlayerDataMigrationEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerDataMigrationEntity>::updateValues(const PlayerDataMigrationEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerDataMigrationEntity>::updateValues(
+    const PlayerDataMigrationEntity& record);
 template <>
 const char* PlayerDAO<PlayerDataMigrationEntity>::addRecordColumn();
 

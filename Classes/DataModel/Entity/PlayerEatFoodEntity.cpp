@@ -21,7 +21,8 @@ void PlayerDAO<PlayerEatFoodEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEatFoodEntity>::updateValues(const PlayerEatFoodEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEatFoodEntity>::updateValues(
+    const PlayerEatFoodEntity& record) {
     return {
         {"eat_count", std::to_string(record.eat_count)},
     };

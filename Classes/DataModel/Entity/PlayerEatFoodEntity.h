@@ -24,7 +24,8 @@ void SqliteDAOTmpl<PlayerEatFoodEntity>::convertToEntity(const RowMap& row, Play
 template <>
 void PlayerDAO<PlayerEatFoodEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEatFoodEntity>::updateValues(const PlayerEatFoodEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEatFoodEntity>::updateValues(
+    const PlayerEatFoodEntity& record);
 template <>
 const char* PlayerDAO<PlayerEatFoodEntity>::addRecordColumn();
 

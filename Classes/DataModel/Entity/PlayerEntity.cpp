@@ -1,8 +1,8 @@
 #include "DataModel/Entity/PlayerEntity.h"
 
-#include "Utils/QVUtils.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/PlayerDAOImpl.h"
+#include "Utils/QVUtils.h"
 
 template <>
 void SqliteDAOTmpl<PlayerEntity>::setDBTableName() {
@@ -27,7 +27,8 @@ void SqliteDAOTmpl<PlayerEntity>::convertToEntity(const RowMap& row, PlayerEntit
     CellText::readInt(row, "super_mog_time_type", record.super_mog_time_type);
     CellText::readInt(row, "super_mog_time_started_at", record.super_mog_time_started_at);
     CellText::readInt(row, "last_ad_displayed_at", record.last_ad_displayed_at);
-    CellText::readInt(row, "give_count_after_interstital_displayed", record.give_count_after_interstital_displayed);
+    CellText::readInt(row, "give_count_after_interstital_displayed",
+                      record.give_count_after_interstital_displayed);
     CellText::readInt(row, "next_video_ad_will_displaye_at", record.next_video_ad_will_displaye_at);
     CellText::readFlag(row, "is_daily_shared", record.is_daily_shared);
     CellText::readInt(row, "bgm_volume", record.bgm_volume);
@@ -87,7 +88,8 @@ void PlayerDAO<PlayerEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEntity>::updateValues(const PlayerEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEntity>::updateValues(
+    const PlayerEntity& record) {
     return {
         {"grade", std::to_string(record.grade)},
         {"next_story_id", std::to_string(record.next_story_id)},
@@ -104,7 +106,8 @@ std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEntity>::update
         {"super_mog_time_type", std::to_string(record.super_mog_time_type)},
         {"super_mog_time_started_at", std::to_string(record.super_mog_time_started_at)},
         {"last_ad_displayed_at", std::to_string(record.last_ad_displayed_at)},
-        {"give_count_after_interstital_displayed", std::to_string(record.give_count_after_interstital_displayed)},
+        {"give_count_after_interstital_displayed",
+         std::to_string(record.give_count_after_interstital_displayed)},
         {"next_video_ad_will_displaye_at", std::to_string(record.next_video_ad_will_displaye_at)},
         {"is_daily_shared", std::string(record.is_daily_shared ? "1" : "0")},
         {"bgm_volume", std::to_string(record.bgm_volume)},

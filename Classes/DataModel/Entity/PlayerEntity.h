@@ -53,7 +53,8 @@ void SqliteDAOTmpl<PlayerEntity>::convertToEntity(const RowMap& row, PlayerEntit
 template <>
 void PlayerDAO<PlayerEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEntity>::updateValues(const PlayerEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerEntity>::updateValues(
+    const PlayerEntity& record);
 template <>
 const char* PlayerDAO<PlayerEntity>::addRecordColumn();
 

@@ -9,7 +9,8 @@ void SqliteDAOTmpl<PlayerGivingFoodEntity>::setDBTableName() {
 }
 
 template <>
-void SqliteDAOTmpl<PlayerGivingFoodEntity>::convertToEntity(const RowMap& row, PlayerGivingFoodEntity& record) {
+void SqliteDAOTmpl<PlayerGivingFoodEntity>::convertToEntity(const RowMap& row,
+                                                            PlayerGivingFoodEntity& record) {
     CellText::readInt(row, "id", record.id);
     CellText::readInt(row, "food_id", record.food_id);
     CellText::readFloat(row, "position_x", record.position_x);
@@ -25,7 +26,8 @@ void PlayerDAO<PlayerGivingFoodEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerGivingFoodEntity>::updateValues(const PlayerGivingFoodEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerGivingFoodEntity>::updateValues(
+    const PlayerGivingFoodEntity& record) {
     return {
         {"food_id", std::to_string(record.food_id)},
         {"position_x", CellText::streamForm(record.position_x)},

@@ -22,11 +22,13 @@ struct IsPlayerRecord<PlayerGivingFoodEntity> : std::true_type {};
 template <>
 void SqliteDAOTmpl<PlayerGivingFoodEntity>::setDBTableName();
 template <>
-void SqliteDAOTmpl<PlayerGivingFoodEntity>::convertToEntity(const RowMap& row, PlayerGivingFoodEntity& record);
+void SqliteDAOTmpl<PlayerGivingFoodEntity>::convertToEntity(const RowMap& row,
+                                                            PlayerGivingFoodEntity& record);
 template <>
 void PlayerDAO<PlayerGivingFoodEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerGivingFoodEntity>::updateValues(const PlayerGivingFoodEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerGivingFoodEntity>::updateValues(
+    const PlayerGivingFoodEntity& record);
 template <>
 const char* PlayerDAO<PlayerGivingFoodEntity>::addRecordColumn();
 

@@ -25,7 +25,8 @@ void PlayerDAO<PlayerMogEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerMogEntity>::updateValues(const PlayerMogEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerMogEntity>::updateValues(
+    const PlayerMogEntity& record) {
     return {
         {"mog_id", std::to_string(record.mog_id)},
         {"position_x", CellText::streamForm(record.position_x)},

@@ -26,7 +26,8 @@ void SqliteDAOTmpl<PlayerMogEntity>::convertToEntity(const RowMap& row, PlayerMo
 template <>
 void PlayerDAO<PlayerMogEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerMogEntity>::updateValues(const PlayerMogEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerMogEntity>::updateValues(
+    const PlayerMogEntity& record);
 template <>
 const char* PlayerDAO<PlayerMogEntity>::addRecordColumn();
 

@@ -1,8 +1,8 @@
 #include "DataModel/Entity/PlayerRankingEntity.h"
 
-#include "DataModel/Entity/RankingEatCount.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/PlayerDAOImpl.h"
+#include "DataModel/Entity/RankingEatCount.h"
 
 template <>
 void SqliteDAOTmpl<PlayerRankingEntity>::setDBTableName() {
@@ -30,7 +30,8 @@ void PlayerDAO<PlayerRankingEntity>::initParam() {
 }
 
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerRankingEntity>::updateValues(const PlayerRankingEntity& record) {
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerRankingEntity>::updateValues(
+    const PlayerRankingEntity& record) {
     return {
         {"id", std::to_string(record.id)},
         {"ranking_eat_count", std::to_string(RankingEatCount::plain(record.ranking_eat_count))},

@@ -32,7 +32,8 @@ void SqliteDAOTmpl<PlayerRankingEntity>::convertToEntity(const RowMap& row, Play
 template <>
 void PlayerDAO<PlayerRankingEntity>::initParam();
 template <>
-std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerRankingEntity>::updateValues(const PlayerRankingEntity& record);
+std::vector<std::pair<std::string, std::string>> PlayerDAO<PlayerRankingEntity>::updateValues(
+    const PlayerRankingEntity& record);
 template <>
 const char* PlayerDAO<PlayerRankingEntity>::addRecordColumn();
 

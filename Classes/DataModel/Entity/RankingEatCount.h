@@ -9,11 +9,13 @@
 namespace RankingEatCount {
 
 inline std::int32_t masked(std::int32_t plainCount) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(plainCount) ^ gorble::build::kRankingEatCountMask);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(plainCount) ^
+                                     gorble::build::kRankingEatCountMask);
 }
 
 inline std::int32_t plain(std::int32_t maskedCount) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(maskedCount) ^ gorble::build::kRankingEatCountMask);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(maskedCount) ^
+                                     gorble::build::kRankingEatCountMask);
 }
 
 }  // namespace RankingEatCount

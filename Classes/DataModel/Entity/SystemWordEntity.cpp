@@ -43,8 +43,10 @@ void SqliteDAOTmpl<SystemWordEntity>::convertToEntity(const RowMap& row, SystemW
     CellText::readText(row, "video_viewing_special_text", record.video_viewing_special_text);
     CellText::readText(row, "error_word", record.error_word);
     CellText::readText(row, "video_viewing_failed_text", record.video_viewing_failed_text);
-    CellText::readText(row, "giving_food_fever_chara_balloon_text", record.giving_food_fever_chara_balloon_text);
-    CellText::readText(row, "giving_food_special_mog_banner_text", record.giving_food_special_mog_banner_text);
+    CellText::readText(row, "giving_food_fever_chara_balloon_text",
+                       record.giving_food_fever_chara_balloon_text);
+    CellText::readText(row, "giving_food_special_mog_banner_text",
+                       record.giving_food_special_mog_banner_text);
     CellText::readText(row, "digest_fever_btn_text", record.digest_fever_btn_text);
     CellText::readText(row, "digest_chain_unit", record.digest_chain_unit);
     CellText::readText(row, "special_costume_get_title", record.special_costume_get_title);
@@ -62,10 +64,14 @@ void SqliteDAOTmpl<SystemWordEntity>::convertToEntity(const RowMap& row, SystemW
     CellText::readText(row, "new_costume_get_popup_ability", record.new_costume_get_popup_ability);
     CellText::readText(row, "new_costume_get_popup_dressed", record.new_costume_get_popup_dressed);
     CellText::readText(row, "digest_fever_video_popup_rest", record.digest_fever_video_popup_rest);
-    CellText::readText(row, "digest_fever_video_popup_description_up", record.digest_fever_video_popup_description_up);
-    CellText::readText(row, "digest_fever_video_popup_description_down", record.digest_fever_video_popup_description_down);
-    CellText::readText(row, "digest_fever_video_popup_effect_time", record.digest_fever_video_popup_effect_time);
-    CellText::readText(row, "video_viewing_special_close_btn_text", record.video_viewing_special_close_btn_text);
+    CellText::readText(row, "digest_fever_video_popup_description_up",
+                       record.digest_fever_video_popup_description_up);
+    CellText::readText(row, "digest_fever_video_popup_description_down",
+                       record.digest_fever_video_popup_description_down);
+    CellText::readText(row, "digest_fever_video_popup_effect_time",
+                       record.digest_fever_video_popup_effect_time);
+    CellText::readText(row, "video_viewing_special_close_btn_text",
+                       record.video_viewing_special_close_btn_text);
     CellText::readText(row, "setting_popup_title", record.setting_popup_title);
     CellText::readText(row, "setting_popup_bgm_text", record.setting_popup_bgm_text);
     CellText::readText(row, "setting_popup_se_text", record.setting_popup_se_text);
@@ -88,8 +94,10 @@ void SqliteDAOTmpl<SystemWordEntity>::convertToEntity(const RowMap& row, SystemW
     CellText::readText(row, "closet_scene_costume_tab_text", record.closet_scene_costume_tab_text);
     CellText::readText(row, "super_mog_time_rest_time", record.super_mog_time_rest_time);
     CellText::readText(row, "tutorial_popup_next", record.tutorial_popup_next);
-    CellText::readText(row, "digest_fever_video_popup_description_down_left", record.digest_fever_video_popup_description_down_left);
-    CellText::readText(row, "digest_fever_video_popup_description_down_right", record.digest_fever_video_popup_description_down_right);
+    CellText::readText(row, "digest_fever_video_popup_description_down_left",
+                       record.digest_fever_video_popup_description_down_left);
+    CellText::readText(row, "digest_fever_video_popup_description_down_right",
+                       record.digest_fever_video_popup_description_down_right);
     CellText::readText(row, "closet_scene_gacha_impossible_text", record.closet_scene_gacha_impossible_text);
     CellText::readText(row, "costume_get_popup_title", record.costume_get_popup_title);
     CellText::readText(row, "costume_range", record.costume_range);

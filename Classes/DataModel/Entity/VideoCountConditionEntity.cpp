@@ -9,7 +9,8 @@ void SqliteDAOTmpl<VideoCountConditionEntity>::setDBTableName() {
 }
 
 template <>
-void SqliteDAOTmpl<VideoCountConditionEntity>::convertToEntity(const RowMap& row, VideoCountConditionEntity& record) {
+void SqliteDAOTmpl<VideoCountConditionEntity>::convertToEntity(const RowMap& row,
+                                                               VideoCountConditionEntity& record) {
     CellText::readInt(row, "id", record.id);
     CellText::readInt(row, "count", record.count);
     CellText::readText(row, "start", record.start);

@@ -16,6 +16,7 @@ struct VideoCountConditionEntity {
 template <>
 void SqliteDAOTmpl<VideoCountConditionEntity>::setDBTableName();
 template <>
-void SqliteDAOTmpl<VideoCountConditionEntity>::convertToEntity(const RowMap& row, VideoCountConditionEntity& record);
+void SqliteDAOTmpl<VideoCountConditionEntity>::convertToEntity(const RowMap& row,
+                                                               VideoCountConditionEntity& record);
 
 extern template class SqliteDAOTmpl<VideoCountConditionEntity>;

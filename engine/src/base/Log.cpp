@@ -19,7 +19,8 @@ void Log::write(LogPriority priority, const std::string& tag, const std::string&
     LogLine line{priority, tag, text};
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (echo_) std::fprintf(stderr, "[%s/%d] %s\n", tag.c_str(), static_cast<int>(priority), text.c_str());
+        if (echo_)
+            std::fprintf(stderr, "[%s/%d] %s\n", tag.c_str(), static_cast<int>(priority), text.c_str());
         if (lines_.size() >= capacity_ && !lines_.empty())
             lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lines_.size() / 2));
         lines_.push_back(line);

@@ -32,9 +32,13 @@ ActionTimeline* ActionTimeline::create(std::shared_ptr<const SceneDocument> docu
     return t;
 }
 
-float ActionTimeline::getFrameRate() const { return document_->timeline().frameRate; }
+float ActionTimeline::getFrameRate() const {
+    return document_->timeline().frameRate;
+}
 
-int ActionTimeline::getCurrentFrame() const { return static_cast<int>(std::floor(frame_ + 1e-4f)); }
+int ActionTimeline::getCurrentFrame() const {
+    return static_cast<int>(std::floor(frame_ + 1e-4f));
+}
 
 bool ActionTimeline::isAnimationInfoExists(const std::string& name) const {
     return document_->timeline().findAnimation(name) != nullptr;
@@ -78,15 +82,23 @@ void ActionTimeline::apply(float frame) {
         if (n == nullptr) continue;
         Pair v = SceneDocument::evaluate(track, frame);
         switch (track.property) {
-            case TrackProperty::Position: n->setPosition(Vec2(v[0], v[1])); break;
-            case TrackProperty::Scale: n->setScale(v[0], v[1]); break;
-            case TrackProperty::Rotation: n->setRotation(v[0]); break;
+            case TrackProperty::Position:
+                n->setPosition(Vec2(v[0], v[1]));
+                break;
+            case TrackProperty::Scale:
+                n->setScale(v[0], v[1]);
+                break;
+            case TrackProperty::Rotation:
+                n->setRotation(v[0]);
+                break;
             case TrackProperty::Opacity: {
                 float o = std::round(v[0]);
                 n->setOpacity(static_cast<uint8_t>(o < 0.f ? 0.f : (o > 255.f ? 255.f : o)));
                 break;
             }
-            case TrackProperty::Visible: n->setVisible(v[0] >= 0.5f); break;
+            case TrackProperty::Visible:
+                n->setVisible(v[0] >= 0.5f);
+                break;
         }
     }
 }

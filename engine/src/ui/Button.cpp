@@ -56,11 +56,14 @@ const Picture& Button::shown() const {
     return normal_;
 }
 
-const std::string& Button::getDisplayedFile() const { return shown().name(); }
+const std::string& Button::getDisplayedFile() const {
+    return shown().name();
+}
 
 void Button::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    shown().draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
+    shown().draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
+                 getDisplayedOpacity());
     if (!title_.empty()) {
         TextStyle style{titleFont_, titleSize_, titleColor_, TextHAlignment::Center, TextVAlignment::Center};
         drawText(context, world, s, title_, style, getDisplayedOpacity());

@@ -37,7 +37,9 @@ void EditBox::setText(const std::string& text) {
     text_ = maxLength_ > 0 ? utf8Prefix(text, static_cast<std::size_t>(maxLength_)) : text;
 }
 
-void EditBox::onTouchPhase(TouchEventType type, Touch*) { touchDownAction(this, type); }
+void EditBox::onTouchPhase(TouchEventType type, Touch*) {
+    touchDownAction(this, type);
+}
 
 void EditBox::touchDownAction(Ref*, TouchEventType type) {
     if (type == TouchEventType::Ended) openKeyboard();
@@ -80,14 +82,16 @@ bool EditBox::pressReturn() {
 
 void EditBox::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    background_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
+    background_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
+                     getDisplayedOpacity());
     if (!text_.empty()) {
         std::string shown = inputFlag_ == InputFlag::Password ? std::string(utf8Length(text_), '*') : text_;
-        TextStyle style{font_, static_cast<float>(fontSize_), fontColor_, TextHAlignment::Left, TextVAlignment::Center};
+        TextStyle style{font_, static_cast<float>(fontSize_), fontColor_, TextHAlignment::Left,
+                        TextVAlignment::Center};
         drawText(context, world, s, shown, style, getDisplayedOpacity());
     } else if (!placeholder_.empty()) {
-        TextStyle style{placeholderFont_, static_cast<float>(placeholderSize_), placeholderColor_, TextHAlignment::Left,
-                        TextVAlignment::Center};
+        TextStyle style{placeholderFont_, static_cast<float>(placeholderSize_), placeholderColor_,
+                        TextHAlignment::Left, TextVAlignment::Center};
         drawText(context, world, s, placeholder_, style, getDisplayedOpacity());
     }
 }

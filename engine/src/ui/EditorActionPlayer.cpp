@@ -11,7 +11,8 @@ EditorActionPlayer* EditorActionPlayer::getInstance() {
 
 bool EditorActionPlayer::playActionByName(const std::string& file, const std::string& action) {
     played_.emplace_back(file, action);
-    log("editor action \"%s\" of \"%s\" not played (no such files in the package)", action.c_str(), file.c_str());
+    log("editor action \"%s\" of \"%s\" not played (no such files in the package)", action.c_str(),
+        file.c_str());
     return false;
 }
 

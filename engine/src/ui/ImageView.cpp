@@ -11,12 +11,14 @@ ImageView* ImageView::create(const std::string& file, TextureResType type) {
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
-    if (picture_.load(file, type == TextureResType::Plist) && picture_.isLoaded()) adaptSizeTo(picture_.size());
+    if (picture_.load(file, type == TextureResType::Plist) && picture_.isLoaded())
+        adaptSizeTo(picture_.size());
 }
 
 void ImageView::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    picture_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
+    picture_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
+                  getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/DrawContext.h"
 #include "UiDraw.h"
+#include "engine/scene/DrawContext.h"
 
 namespace engine::ui {
 
@@ -48,7 +48,8 @@ void Layout::draw(DrawContext& context, const AffineTransform& world) {
     } else if (colorType_ == BackGroundColorType::Gradient) {
         drawGradient(context, world, s, startColor_, alpha, endColor_, alpha, colorVector_);
     }
-    backgroundImage_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(), getDisplayedOpacity());
+    backgroundImage_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
+                          getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

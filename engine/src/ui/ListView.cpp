@@ -78,7 +78,9 @@ void ListView::removeLastItem() {
     if (!items_.empty()) removeItem(items_.size() - 1);
 }
 
-void ListView::removeAllItems() { removeAllChildrenWithCleanup(true); }
+void ListView::removeAllItems() {
+    removeAllChildrenWithCleanup(true);
+}
 
 const std::vector<Widget*>& ListView::getItems() const {
     prune();
@@ -116,7 +118,8 @@ void ListView::doLayout() {
         const Size& s = items_[i]->getContentSize();
         total += (vertical ? s.height : s.width) + (i > 0 ? margin_ : 0.f);
     }
-    Size in = vertical ? Size(view.width, std::max(total, view.height)) : Size(std::max(total, view.width), view.height);
+    Size in = vertical ? Size(view.width, std::max(total, view.height))
+                       : Size(std::max(total, view.width), view.height);
     setInnerContainerSize(in);
     float cursor = vertical ? in.height : 0.f;
     for (Widget* w : items_) {

@@ -66,10 +66,13 @@ void PageView::onDragEnded() {
     float shown = -getInnerContainerPosition().x / width;  // pages from the first, fractional
     float offset = shown - static_cast<float>(current_);
     std::size_t target = current_;
-    if (offset > 0.25f) target = current_ + 1;
-    else if (offset < -0.25f && current_ > 0) target = current_ - 1;
+    if (offset > 0.25f)
+        target = current_ + 1;
+    else if (offset < -0.25f && current_ > 0)
+        target = current_ - 1;
     // a fling across several pages still turns one page at a time
-    setInnerContainerPosition(Vec2(-width * static_cast<float>(std::min(target, getPageCount() ? getPageCount() - 1 : 0)), 0.f));
+    setInnerContainerPosition(
+        Vec2(-width * static_cast<float>(std::min(target, getPageCount() ? getPageCount() - 1 : 0)), 0.f));
     scrollToPage(target);
 }
 

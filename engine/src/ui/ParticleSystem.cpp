@@ -8,10 +8,12 @@
 
 namespace engine::ui {
 
-ParticleSystem::ParticleSystem() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+ParticleSystem::ParticleSystem() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
-ParticleSystem* ParticleSystem::create(const std::string& texture, float emissionRate, float life, int totalParticles,
-                                       float duration) {
+ParticleSystem* ParticleSystem::create(const std::string& texture, float emissionRate, float life,
+                                       int totalParticles, float duration) {
     ParticleSystem* p = create();
     if (!p) return nullptr;
     p->setTextureFile(texture);
@@ -50,7 +52,8 @@ void ParticleSystem::update(float dt) {
         p.age += dt;
         p.position += p.velocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [this](const Particle& p) { return p.age >= life_; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [this](const Particle& p) { return p.age >= life_; }),
                      particles_.end());
     if (active_) {
         elapsed_ += dt;
@@ -60,7 +63,8 @@ void ParticleSystem::update(float dt) {
             if (static_cast<int>(particles_.size()) >= total_) continue;
             float angle = random01() * 6.2831853f;
             float speed = 20.f + random01() * 40.f;
-            particles_.push_back(Particle{Vec2(), Vec2(std::cos(angle) * speed, std::sin(angle) * speed), 0.f});
+            particles_.push_back(
+                Particle{Vec2(), Vec2(std::cos(angle) * speed, std::sin(angle) * speed), 0.f});
             ++emitted_;
         }
         if (duration_ >= 0.f && elapsed_ >= duration_) active_ = false;
@@ -79,8 +83,10 @@ void ParticleSystem::draw(DrawContext& context, const AffineTransform& world) {
         float fade = 1.f - p.age / (life_ > 0.f ? life_ : 1.f);
         auto alpha = static_cast<uint8_t>(o * std::clamp(fade, 0.f, 1.f));
         Rect r(p.position.x - 4.f, p.position.y - 4.f, 8.f, 8.f);
-        if (!texture_.isLoaded()) context.fillRect(world, r, Color4B(c, alpha));
-        else texture_.draw(context, world, r, c, alpha);
+        if (!texture_.isLoaded())
+            context.fillRect(world, r, Color4B(c, alpha));
+        else
+            texture_.draw(context, world, r, c, alpha);
     }
 }
 

@@ -7,7 +7,9 @@
 
 namespace engine::ui {
 
-ProgressTimer::ProgressTimer() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+ProgressTimer::ProgressTimer() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 ProgressTimer* ProgressTimer::create(const std::string& file) {
     auto* p = new (std::nothrow) ProgressTimer();
@@ -33,7 +35,9 @@ void ProgressTimer::setTextureFile(const std::string& file) {
     if (picture_.load(file, false) && picture_.isLoaded()) setContentSize(picture_.size());
 }
 
-void ProgressTimer::setPercentage(float percent) { percent_ = clampPercent(percent); }
+void ProgressTimer::setPercentage(float percent) {
+    percent_ = clampPercent(percent);
+}
 
 void ProgressTimer::draw(DrawContext& context, const AffineTransform& world) {
     if (percent_ <= 0.f) return;
@@ -48,8 +52,8 @@ void ProgressTimer::draw(DrawContext& context, const AffineTransform& world) {
     }
     // Quarters swept so far, clockwise from the top: top-right, bottom-right, bottom-left, top-left.
     int quarters = static_cast<int>(percent_ / 25.f + 1e-4f);
-    const Rect parts[4] = {Rect(0.5f, 0.5f, 0.5f, 0.5f), Rect(0.5f, 0.f, 0.5f, 0.5f), Rect(0.f, 0.f, 0.5f, 0.5f),
-                           Rect(0.f, 0.5f, 0.5f, 0.5f)};
+    const Rect parts[4] = {Rect(0.5f, 0.5f, 0.5f, 0.5f), Rect(0.5f, 0.f, 0.5f, 0.5f),
+                           Rect(0.f, 0.f, 0.5f, 0.5f), Rect(0.f, 0.5f, 0.5f, 0.5f)};
     for (int i = 0; i < quarters && i < 4; ++i) {
         int q = reverse_ ? 3 - i : i;
         picture_.drawPart(context, world, Rect(0.f, 0.f, s.width, s.height), parts[q], c, o);

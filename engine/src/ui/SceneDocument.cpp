@@ -23,11 +23,24 @@ struct LineMap {
 // Same as picojson's default context, but notes where every object and member starts.
 class LineContext {
 public:
-    LineContext(picojson::value* out, std::size_t depth, LineMap* lines) : out_(out), depth_(depth), lines_(lines) {}
-    bool set_null() { *out_ = picojson::value(); return true; }
-    bool set_bool(bool b) { *out_ = picojson::value(b); return true; }
-    bool set_int64(std::int64_t i) { *out_ = picojson::value(i); return true; }
-    bool set_number(double f) { *out_ = picojson::value(f); return true; }
+    LineContext(picojson::value* out, std::size_t depth, LineMap* lines)
+        : out_(out), depth_(depth), lines_(lines) {}
+    bool set_null() {
+        *out_ = picojson::value();
+        return true;
+    }
+    bool set_bool(bool b) {
+        *out_ = picojson::value(b);
+        return true;
+    }
+    bool set_int64(std::int64_t i) {
+        *out_ = picojson::value(i);
+        return true;
+    }
+    bool set_number(double f) {
+        *out_ = picojson::value(f);
+        return true;
+    }
     template <typename Iter>
     bool parse_string(picojson::input<Iter>& in) {
         *out_ = picojson::value(picojson::string_type, false);
@@ -46,7 +59,10 @@ public:
         LineContext ctx(&a.back(), depth_, lines_);
         return picojson::_parse(ctx, in);
     }
-    bool parse_array_stop(std::size_t) { ++depth_; return true; }
+    bool parse_array_stop(std::size_t) {
+        ++depth_;
+        return true;
+    }
     bool parse_object_start() {
         if (depth_ == 0) return false;
         --depth_;
@@ -62,7 +78,10 @@ public:
         LineContext ctx(&v, depth_, lines_);
         return picojson::_parse(ctx, in);
     }
-    bool parse_object_stop() { ++depth_; return true; }
+    bool parse_object_stop() {
+        ++depth_;
+        return true;
+    }
 
 private:
     picojson::value* out_;
@@ -90,7 +109,9 @@ public:
         return it == lines_.objects.end() ? fallback : it->second;
     }
 
-    [[noreturn]] void fail(int line, std::string message) const { throw ParseError{line, std::move(message)}; }
+    [[noreturn]] void fail(int line, std::string message) const {
+        throw ParseError{line, std::move(message)};
+    }
 
     double number(const picojson::value& v, const std::string& key, int line) const {
         if (!v.is<double>()) fail(lineOf(v, line), "\"" + key + "\" must be a number");
@@ -101,7 +122,8 @@ public:
     int integer(const picojson::value& v, const std::string& key, int line, long lo, long hi) const {
         double d = number(v, key, line);
         if (d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
-            fail(lineOf(v, line), "\"" + key + "\" must be a whole number in " + std::to_string(lo) + ".." + std::to_string(hi));
+            fail(lineOf(v, line), "\"" + key + "\" must be a whole number in " + std::to_string(lo) + ".." +
+                                      std::to_string(hi));
         return static_cast<int>(d);
     }
     bool boolean(const picojson::value& v, const std::string& key, int line) const {
@@ -116,7 +138,8 @@ public:
         if (!v.is<picojson::array>() || v.get<picojson::array>().size() != 2)
             fail(lineOf(v, line), "\"" + key + "\" must be an array of two numbers");
         const auto& a = v.get<picojson::array>();
-        return {static_cast<float>(number(a[0], key, lineOf(v, line))), static_cast<float>(number(a[1], key, lineOf(v, line)))};
+        return {static_cast<float>(number(a[0], key, lineOf(v, line))),
+                static_cast<float>(number(a[1], key, lineOf(v, line)))};
     }
     // A number means the same value on both axes.
     Pair pairOrNumber(const picojson::value& v, const std::string& key, int line) const {
@@ -131,7 +154,8 @@ public:
             fail(lineOf(v, line), "\"" + key + "\" must be an array of three numbers 0..255");
         const auto& a = v.get<picojson::array>();
         Rgb c{};
-        for (int i = 0; i < 3; ++i) c[i] = static_cast<std::uint8_t>(integer(a[i], key, lineOf(v, line), 0, 255));
+        for (int i = 0; i < 3; ++i)
+            c[i] = static_cast<std::uint8_t>(integer(a[i], key, lineOf(v, line), 0, 255));
         return c;
     }
     const picojson::object& object(const picojson::value& v, const std::string& what, int line) const {
@@ -147,7 +171,9 @@ private:
     const LineMap& lines_;
 };
 
-constexpr unsigned bit(NodeKind k) { return 1u << static_cast<unsigned>(k); }
+constexpr unsigned bit(NodeKind k) {
+    return 1u << static_cast<unsigned>(k);
+}
 constexpr unsigned kAll = ~0u;
 constexpr unsigned kLayouts = bit(NodeKind::Layout) | bit(NodeKind::ListView) | bit(NodeKind::PageView);
 constexpr unsigned kWidgets = bit(NodeKind::ImageView) | bit(NodeKind::Button) | bit(NodeKind::Text) |
@@ -156,21 +182,31 @@ constexpr unsigned kWidgets = bit(NodeKind::ImageView) | bit(NodeKind::Button) |
 
 const std::map<std::string, NodeKind>& kindTable() {
     static const std::map<std::string, NodeKind> t = {
-        {"Node", NodeKind::Node},           {"Sprite", NodeKind::Sprite},
-        {"ImageView", NodeKind::ImageView}, {"Button", NodeKind::Button},
-        {"Text", NodeKind::Text},           {"TextBMFont", NodeKind::TextBMFont},
-        {"TextField", NodeKind::TextField}, {"Slider", NodeKind::Slider},
-        {"CheckBox", NodeKind::CheckBox},   {"Layout", NodeKind::Layout},
-        {"Panel", NodeKind::Layout},        {"ListView", NodeKind::ListView},
-        {"PageView", NodeKind::PageView},   {"LoadingBar", NodeKind::LoadingBar},
-        {"ProgressTimer", NodeKind::ProgressTimer}, {"Particle", NodeKind::Particle},
-        {"LayerColor", NodeKind::LayerColor}, {"LayerGradient", NodeKind::LayerGradient},
+        {"Node", NodeKind::Node},
+        {"Sprite", NodeKind::Sprite},
+        {"ImageView", NodeKind::ImageView},
+        {"Button", NodeKind::Button},
+        {"Text", NodeKind::Text},
+        {"TextBMFont", NodeKind::TextBMFont},
+        {"TextField", NodeKind::TextField},
+        {"Slider", NodeKind::Slider},
+        {"CheckBox", NodeKind::CheckBox},
+        {"Layout", NodeKind::Layout},
+        {"Panel", NodeKind::Layout},
+        {"ListView", NodeKind::ListView},
+        {"PageView", NodeKind::PageView},
+        {"LoadingBar", NodeKind::LoadingBar},
+        {"ProgressTimer", NodeKind::ProgressTimer},
+        {"Particle", NodeKind::Particle},
+        {"LayerColor", NodeKind::LayerColor},
+        {"LayerGradient", NodeKind::LayerGradient},
         {"File", NodeKind::File},
     };
     return t;
 }
 
-using Setter = std::function<void(const Reader&, const picojson::value&, const std::string&, int, SceneNodeDesc&)>;
+using Setter =
+    std::function<void(const Reader&, const picojson::value&, const std::string&, int, SceneNodeDesc&)>;
 
 struct KeyRule {
     unsigned kinds;
@@ -182,12 +218,30 @@ KeyRule rule(unsigned kinds, F f) {
     return KeyRule{kinds, Setter(f)};
 }
 
-#define STR(member) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = r.string(v, k, l); }
-#define FLT(member) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = static_cast<float>(r.number(v, k, l)); }
-#define BOOL(member) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = r.boolean(v, k, l); }
-#define PAIR(member) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = r.pair(v, k, l); }
-#define RGB(member) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = r.rgb(v, k, l); }
-#define INT(member, lo, hi) [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.member = r.integer(v, k, l, lo, hi); }
+#define STR(member)                                                                                \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = r.string(v, k, l);                                                              \
+    }
+#define FLT(member)                                                                                \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = static_cast<float>(r.number(v, k, l));                                          \
+    }
+#define BOOL(member)                                                                               \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = r.boolean(v, k, l);                                                             \
+    }
+#define PAIR(member)                                                                               \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = r.pair(v, k, l);                                                                \
+    }
+#define RGB(member)                                                                                \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = r.rgb(v, k, l);                                                                 \
+    }
+#define INT(member, lo, hi)                                                                        \
+    [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { \
+        d.member = r.integer(v, k, l, lo, hi);                                                     \
+    }
 
 const std::map<std::string, KeyRule>& keyTable() {
     using K = NodeKind;
@@ -197,7 +251,8 @@ const std::map<std::string, KeyRule>& keyTable() {
         {"position", rule(kAll, PAIR(position))},
         {"anchor", rule(kAll, PAIR(anchor))},
         {"size", rule(kAll, PAIR(size))},
-        {"scale", rule(kAll, [](const Reader& r, const picojson::value& v, const std::string& k, int l, SceneNodeDesc& d) { d.scale = r.pairOrNumber(v, k, l); })},
+        {"scale", rule(kAll, [](const Reader& r, const picojson::value& v, const std::string& k, int l,
+                                SceneNodeDesc& d) { d.scale = r.pairOrNumber(v, k, l); })},
         {"rotation", rule(kAll, FLT(rotation))},
         {"visible", rule(kAll, BOOL(visible))},
         {"opacity", rule(kAll, INT(opacity, 0, 255))},
@@ -206,7 +261,9 @@ const std::map<std::string, KeyRule>& keyTable() {
         {"cascadeColor", rule(kAll, BOOL(cascadeColor))},
         {"zOrder", rule(kAll, INT(zOrder, -1000000L, 1000000L))},
         {"globalZOrder", rule(kAll, FLT(globalZOrder))},
-        {"texture", rule(bit(K::Sprite) | bit(K::ImageView) | bit(K::LoadingBar) | bit(K::ProgressTimer) | bit(K::Particle) | kLayouts, STR(texture))},
+        {"texture", rule(bit(K::Sprite) | bit(K::ImageView) | bit(K::LoadingBar) | bit(K::ProgressTimer) |
+                             bit(K::Particle) | kLayouts,
+                         STR(texture))},
         {"frame", rule(bit(K::Sprite) | bit(K::ImageView), STR(frame))},
         {"normal", rule(bit(K::Button), STR(normal))},
         {"pressed", rule(bit(K::Button), STR(pressed))},
@@ -264,7 +321,8 @@ void readNode(const Reader& r, const picojson::value& v, int parentLine, SceneNo
     if (kindIt == o.end()) r.fail(out.line, "node has no \"kind\"");
     std::string kind = r.string(kindIt->second, "kind", out.line);
     auto k = kindTable().find(kind);
-    if (k == kindTable().end()) r.fail(r.lineOf(kindIt->second, out.line), "unknown node kind \"" + kind + "\"");
+    if (k == kindTable().end())
+        r.fail(r.lineOf(kindIt->second, out.line), "unknown node kind \"" + kind + "\"");
     out.kind = k->second;
     for (const auto& [key, value] : o) {
         if (key == "kind") continue;
@@ -278,7 +336,8 @@ void readNode(const Reader& r, const picojson::value& v, int parentLine, SceneNo
         }
         auto rl = keyTable().find(key);
         if (rl == keyTable().end()) r.fail(line, "unknown key \"" + key + "\"");
-        if ((rl->second.kinds & bit(out.kind)) == 0) r.fail(line, "key \"" + key + "\" does not apply to a " + kind);
+        if ((rl->second.kinds & bit(out.kind)) == 0)
+            r.fail(line, "key \"" + key + "\" does not apply to a " + kind);
         rl->second.set(r, value, key, line, out);
     }
     if (out.kind == NodeKind::File) {
@@ -331,7 +390,8 @@ TrackProperty readProperty(const Reader& r, const picojson::value& v, int line) 
     return it->second;
 }
 
-void readTimeline(const Reader& r, const picojson::value& v, int parentLine, const SceneNodeDesc& root, TimelineDesc& out) {
+void readTimeline(const Reader& r, const picojson::value& v, int parentLine, const SceneNodeDesc& root,
+                  TimelineDesc& out) {
     int tline = r.lineOf(v, parentLine);
     const auto& o = r.object(v, "\"timeline\"", tline);
     for (const auto& [key, value] : o) {
@@ -350,12 +410,19 @@ void readTimeline(const Reader& r, const picojson::value& v, int parentLine, con
                 bool hasStart = false, hasEnd = false;
                 for (const auto& [ak, avv] : ao) {
                     int l = r.lineOf(avv, aline);
-                    if (ak == "name") a.name = r.string(avv, ak, l);
-                    else if (ak == "start") { a.start = r.integer(avv, ak, l, 0, 10000000L); hasStart = true; }
-                    else if (ak == "end") { a.end = r.integer(avv, ak, l, 0, 10000000L); hasEnd = true; }
-                    else r.fail(l, "unknown key \"" + ak + "\" in an animation");
+                    if (ak == "name")
+                        a.name = r.string(avv, ak, l);
+                    else if (ak == "start") {
+                        a.start = r.integer(avv, ak, l, 0, 10000000L);
+                        hasStart = true;
+                    } else if (ak == "end") {
+                        a.end = r.integer(avv, ak, l, 0, 10000000L);
+                        hasEnd = true;
+                    } else
+                        r.fail(l, "unknown key \"" + ak + "\" in an animation");
                 }
-                if (a.name.empty() || !hasStart || !hasEnd) r.fail(aline, "an animation needs \"name\", \"start\" and \"end\"");
+                if (a.name.empty() || !hasStart || !hasEnd)
+                    r.fail(aline, "an animation needs \"name\", \"start\" and \"end\"");
                 if (a.end < a.start) r.fail(aline, "animation \"" + a.name + "\" ends before it starts");
                 if (!names.insert(a.name).second) r.fail(aline, "animation \"" + a.name + "\" defined twice");
                 out.animations.push_back(a);
@@ -370,12 +437,18 @@ void readTimeline(const Reader& r, const picojson::value& v, int parentLine, con
                 const picojson::value* keys = nullptr;
                 for (const auto& [tk, tvv] : to) {
                     int l = r.lineOf(tvv, t.line);
-                    if (tk == "node") t.node = r.string(tvv, tk, l);
-                    else if (tk == "property") { t.property = readProperty(r, tvv, l); hasProperty = true; }
-                    else if (tk == "keys") keys = &tvv;
-                    else r.fail(l, "unknown key \"" + tk + "\" in a track");
+                    if (tk == "node")
+                        t.node = r.string(tvv, tk, l);
+                    else if (tk == "property") {
+                        t.property = readProperty(r, tvv, l);
+                        hasProperty = true;
+                    } else if (tk == "keys")
+                        keys = &tvv;
+                    else
+                        r.fail(l, "unknown key \"" + tk + "\" in a track");
                 }
-                if (!hasProperty || keys == nullptr) r.fail(t.line, "a track needs \"property\" and \"keys\"");
+                if (!hasProperty || keys == nullptr)
+                    r.fail(t.line, "a track needs \"property\" and \"keys\"");
                 int kl = r.lineOf(*keys, t.line);
                 for (const auto& kv : r.array(*keys, "keys", kl)) {
                     int kvl = r.lineOf(kv, kl);
@@ -385,25 +458,41 @@ void readTimeline(const Reader& r, const picojson::value& v, int parentLine, con
                     bool hasFrame = false, hasValue = false;
                     for (const auto& [kk, kvv] : ko) {
                         int l = r.lineOf(kvv, kvl);
-                        if (kk == "frame") { key.frame = r.integer(kvv, kk, l, 0, 10000000L); hasFrame = true; }
-                        else if (kk == "tween") key.tween = r.boolean(kvv, kk, l);
+                        if (kk == "frame") {
+                            key.frame = r.integer(kvv, kk, l, 0, 10000000L);
+                            hasFrame = true;
+                        } else if (kk == "tween")
+                            key.tween = r.boolean(kvv, kk, l);
                         else if (kk == "value") {
                             hasValue = true;
                             switch (t.property) {
-                                case TrackProperty::Position: key.value = r.pair(kvv, kk, l); break;
-                                case TrackProperty::Scale: key.value = r.pairOrNumber(kvv, kk, l); break;
-                                case TrackProperty::Rotation: key.value[0] = static_cast<float>(r.number(kvv, kk, l)); break;
-                                case TrackProperty::Opacity: key.value[0] = static_cast<float>(r.integer(kvv, kk, l, 0, 255)); break;
-                                case TrackProperty::Visible: key.value[0] = r.boolean(kvv, kk, l) ? 1.f : 0.f; key.tween = false; break;
+                                case TrackProperty::Position:
+                                    key.value = r.pair(kvv, kk, l);
+                                    break;
+                                case TrackProperty::Scale:
+                                    key.value = r.pairOrNumber(kvv, kk, l);
+                                    break;
+                                case TrackProperty::Rotation:
+                                    key.value[0] = static_cast<float>(r.number(kvv, kk, l));
+                                    break;
+                                case TrackProperty::Opacity:
+                                    key.value[0] = static_cast<float>(r.integer(kvv, kk, l, 0, 255));
+                                    break;
+                                case TrackProperty::Visible:
+                                    key.value[0] = r.boolean(kvv, kk, l) ? 1.f : 0.f;
+                                    key.tween = false;
+                                    break;
                             }
-                        } else r.fail(l, "unknown key \"" + kk + "\" in a keyframe");
+                        } else
+                            r.fail(l, "unknown key \"" + kk + "\" in a keyframe");
                     }
                     if (!hasFrame || !hasValue) r.fail(kvl, "a keyframe needs \"frame\" and \"value\"");
                     if (t.property == TrackProperty::Visible) key.tween = false;
                     t.keys.push_back(key);
                 }
                 if (t.keys.empty()) r.fail(kl, "a track needs at least one keyframe");
-                std::stable_sort(t.keys.begin(), t.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
+                std::stable_sort(t.keys.begin(), t.keys.end(),
+                                 [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
                 for (std::size_t i = 1; i < t.keys.size(); ++i)
                     if (t.keys[i].frame == t.keys[i - 1].frame)
                         r.fail(kl, "two keyframes at frame " + std::to_string(t.keys[i].frame));
@@ -428,11 +517,16 @@ const char* nodeKindName(NodeKind kind) {
 
 const char* trackPropertyName(TrackProperty property) {
     switch (property) {
-        case TrackProperty::Position: return "position";
-        case TrackProperty::Scale: return "scale";
-        case TrackProperty::Rotation: return "rotation";
-        case TrackProperty::Opacity: return "opacity";
-        case TrackProperty::Visible: return "visible";
+        case TrackProperty::Position:
+            return "position";
+        case TrackProperty::Scale:
+            return "scale";
+        case TrackProperty::Rotation:
+            return "rotation";
+        case TrackProperty::Opacity:
+            return "opacity";
+        case TrackProperty::Visible:
+            return "visible";
     }
     return "?";
 }
@@ -443,8 +537,8 @@ const AnimationDesc* TimelineDesc::findAnimation(const std::string& name) const 
     return nullptr;
 }
 
-std::shared_ptr<const SceneDocument> SceneDocument::parse(const char* data, std::size_t size, std::string* error,
-                                                         int* errorLine) {
+std::shared_ptr<const SceneDocument> SceneDocument::parse(const char* data, std::size_t size,
+                                                          std::string* error, int* errorLine) {
     std::string sink;
     int lineSink = 0;
     if (error == nullptr) error = &sink;
@@ -474,7 +568,8 @@ std::shared_ptr<const SceneDocument> SceneDocument::parse(const char* data, std:
         for (const char* p = data; p < end; ++p)
             if (*p == '\n') ++line;
         for (const char* p = end; p < data + size; ++p) {
-            if (*p == '\n') ++line;
+            if (*p == '\n')
+                ++line;
             else if (*p != ' ' && *p != '\t' && *p != '\r') {
                 *errorLine = line;
                 *error = "text after the document";
@@ -490,7 +585,8 @@ std::shared_ptr<const SceneDocument> SceneDocument::parse(const char* data, std:
         for (const auto& [key, value] : o) {
             int l = r.lineOf(value, docLine);
             if (key == "format") {
-                if (r.string(value, key, l) != "gorble-scene") r.fail(l, "\"format\" must be \"gorble-scene\"");
+                if (r.string(value, key, l) != "gorble-scene")
+                    r.fail(l, "\"format\" must be \"gorble-scene\"");
             } else if (key == "version") {
                 doc->version_ = r.integer(value, key, l, 1, 1);
             } else if (key == "root") {

@@ -31,9 +31,15 @@ constexpr std::size_t kMaxFileDepth = 8;  // embedded File nodes
 
 using FileStack = std::vector<std::string>;  // files being loaded, outermost first
 
-Color3B rgb(const Rgb& c) { return Color3B(c[0], c[1], c[2]); }
-Vec2 vec(const Pair& p) { return Vec2(p[0], p[1]); }
-TextureResType resType(const SceneNodeDesc& d) { return d.frame.empty() ? TextureResType::Local : TextureResType::Plist; }
+Color3B rgb(const Rgb& c) {
+    return Color3B(c[0], c[1], c[2]);
+}
+Vec2 vec(const Pair& p) {
+    return Vec2(p[0], p[1]);
+}
+TextureResType resType(const SceneNodeDesc& d) {
+    return d.frame.empty() ? TextureResType::Local : TextureResType::Plist;
+}
 
 void applyWidget(Widget* w, const SceneNodeDesc& d) {
     if (d.enabled) w->setEnabled(*d.enabled);
@@ -53,13 +59,18 @@ void applyLayout(Layout* l, const SceneNodeDesc& d) {
 
 Node* makeNode(const SceneNodeDesc& d) {
     switch (d.kind) {
-        case NodeKind::Node: return Node::create();
-        case NodeKind::Sprite: return makeSprite(d);
-        case NodeKind::LayerColor: return makeLayerColor(d);
-        case NodeKind::LayerGradient: return makeLayerGradient(d);
+        case NodeKind::Node:
+            return Node::create();
+        case NodeKind::Sprite:
+            return makeSprite(d);
+        case NodeKind::LayerColor:
+            return makeLayerColor(d);
+        case NodeKind::LayerGradient:
+            return makeLayerGradient(d);
         case NodeKind::ImageView: {
             auto* v = ImageView::create();
-            if (v && !(d.texture.empty() && d.frame.empty())) v->loadTexture(d.frame.empty() ? d.texture : d.frame, resType(d));
+            if (v && !(d.texture.empty() && d.frame.empty()))
+                v->loadTexture(d.frame.empty() ? d.texture : d.frame, resType(d));
             return v;
         }
         case NodeKind::Button: {
@@ -75,7 +86,7 @@ Node* makeNode(const SceneNodeDesc& d) {
         case NodeKind::Text:
         case NodeKind::TextBMFont:
         case NodeKind::TextField: {
-            Text* t = d.kind == NodeKind::Text ? Text::create()
+            Text* t = d.kind == NodeKind::Text         ? Text::create()
                       : d.kind == NodeKind::TextBMFont ? static_cast<Text*>(TextBMFont::create())
                                                        : static_cast<Text*>(TextField::create());
             if (!t) return nullptr;
@@ -133,7 +144,8 @@ Node* makeNode(const SceneNodeDesc& d) {
             if (!b) return nullptr;
             b->loadTexture(d.texture);
             b->setPercent(d.percent);
-            b->setDirection(d.direction == "right" ? LoadingBar::Direction::Right : LoadingBar::Direction::Left);
+            b->setDirection(d.direction == "right" ? LoadingBar::Direction::Right
+                                                   : LoadingBar::Direction::Left);
             return b;
         }
         case NodeKind::ProgressTimer: {
@@ -145,7 +157,8 @@ Node* makeNode(const SceneNodeDesc& d) {
         }
         case NodeKind::Particle:
             return ParticleSystem::create(d.texture, d.emissionRate, d.life, d.maxParticles, d.duration);
-        case NodeKind::File: return nullptr;  // handled by the caller
+        case NodeKind::File:
+            return nullptr;  // handled by the caller
     }
     return nullptr;
 }
@@ -175,9 +188,11 @@ Node* build(const SceneNodeDesc& d, FileStack& stack) {
         bool cycle = std::find(stack.begin(), stack.end(), d.file) != stack.end();
         n = !cycle && stack.size() < kMaxFileDepth ? loadTree(d.file, stack) : nullptr;
         if (n == nullptr) {
-            Log::instance().write(LogPriority::Error, "engine",
-                                  format("scene file \"%s\" not embedded (missing, broken, embedding itself or nested too deep)",
-                                         d.file.c_str()));
+            Log::instance().write(
+                LogPriority::Error, "engine",
+                format(
+                    "scene file \"%s\" not embedded (missing, broken, embedding itself or nested too deep)",
+                    d.file.c_str()));
             n = Node::create();
         } else {
             embedded = true;
@@ -206,7 +221,8 @@ std::shared_ptr<const SceneDocument> load(const std::string& file, std::string* 
     }
     std::string message;
     int line = 0;
-    auto doc = SceneDocument::parse(reinterpret_cast<const char*>(data.getBytes()), data.getSize(), &message, &line);
+    auto doc =
+        SceneDocument::parse(reinterpret_cast<const char*>(data.getBytes()), data.getSize(), &message, &line);
     if (!doc) {
         *error = file + ":" + std::to_string(line) + ": " + message;
         Log::instance().write(LogPriority::Error, "engine", "scene file " + *error);
@@ -225,7 +241,9 @@ Node* loadTree(const std::string& file, FileStack& stack) {
 
 }  // namespace
 
-float clampPercentValue(float p) { return std::isnan(p) ? 0.f : (p < 0.f ? 0.f : (p > 100.f ? 100.f : p)); }
+float clampPercentValue(float p) {
+    return std::isnan(p) ? 0.f : (p < 0.f ? 0.f : (p > 100.f ? 100.f : p));
+}
 
 std::shared_ptr<const SceneDocument> SceneReader::loadDocument(const std::string& file, std::string* error) {
     return load(file, error);

@@ -12,7 +12,9 @@ ScrollView::ScrollView() {
     setClippingEnabled(true);
 }
 
-ScrollView::~ScrollView() { safeRelease(inner_); }
+ScrollView::~ScrollView() {
+    safeRelease(inner_);
+}
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -42,7 +44,9 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     setInnerContainerPosition(inner_->getPosition());
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
 Vec2 ScrollView::minPosition() const {
     const Size& view = getContentSize();
@@ -107,27 +111,43 @@ void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool at
     autoScrollTo(Vec2(minPosition().x * (p / 100.f), inner_->getPositionY()), seconds, attenuated);
 }
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const {
+    return inner_->getPosition();
+}
 
 void ScrollView::jumpToTop() {
-    setInnerContainerPosition(Vec2(inner_->getPositionX(), getContentSize().height - inner_->getContentSize().height));
+    setInnerContainerPosition(
+        Vec2(inner_->getPositionX(), getContentSize().height - inner_->getContentSize().height));
 }
-void ScrollView::jumpToBottom() { setInnerContainerPosition(Vec2(inner_->getPositionX(), 0.f)); }
-void ScrollView::jumpToLeft() { setInnerContainerPosition(Vec2(0.f, inner_->getPositionY())); }
+void ScrollView::jumpToBottom() {
+    setInnerContainerPosition(Vec2(inner_->getPositionX(), 0.f));
+}
+void ScrollView::jumpToLeft() {
+    setInnerContainerPosition(Vec2(0.f, inner_->getPositionY()));
+}
 void ScrollView::jumpToRight() {
-    setInnerContainerPosition(Vec2(getContentSize().width - inner_->getContentSize().width, inner_->getPositionY()));
+    setInnerContainerPosition(
+        Vec2(getContentSize().width - inner_->getContentSize().width, inner_->getPositionY()));
 }
 
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child) {
+    inner_->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    inner_->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     inner_->addChild(child, localZOrder, name);
 }
 void ScrollView::removeChild(Node* child, bool cleanup) {
     if (child == inner_) return;
-    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
-    else Layout::removeChild(child, cleanup);
+    if (child && child->getParent() == inner_)
+        inner_->removeChild(child, cleanup);
+    else
+        Layout::removeChild(child, cleanup);
 }
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     if (inner_) inner_->removeAllChildrenWithCleanup(cleanup);
@@ -143,9 +163,12 @@ void ScrollView::fire(EventType type) {
 
 void ScrollView::scrollBy(const Vec2& delta) {
     Vec2 d = delta;
-    if (direction_ == Direction::Vertical) d.x = 0.f;
-    else if (direction_ == Direction::Horizontal) d.y = 0.f;
-    else if (direction_ == Direction::None) return;
+    if (direction_ == Direction::Vertical)
+        d.x = 0.f;
+    else if (direction_ == Direction::Horizontal)
+        d.y = 0.f;
+    else if (direction_ == Direction::None)
+        return;
     Vec2 before = inner_->getPosition();
     setInnerContainerPosition(before + d);
     Vec2 after = inner_->getPosition();
@@ -154,12 +177,16 @@ void ScrollView::scrollBy(const Vec2& delta) {
     const Size& view = getContentSize();
     const Size& in = inner_->getContentSize();
     if (after.y != before.y) {
-        if (after.y <= std::min(0.f, view.height - in.height)) fire(EventType::ScrollToTop);
-        else if (after.y >= 0.f) fire(EventType::ScrollToBottom);
+        if (after.y <= std::min(0.f, view.height - in.height))
+            fire(EventType::ScrollToTop);
+        else if (after.y >= 0.f)
+            fire(EventType::ScrollToBottom);
     }
     if (after.x != before.x) {
-        if (after.x >= 0.f) fire(EventType::ScrollToLeft);
-        else if (after.x <= std::min(0.f, view.width - in.width)) fire(EventType::ScrollToRight);
+        if (after.x >= 0.f)
+            fire(EventType::ScrollToLeft);
+        else if (after.x <= std::min(0.f, view.width - in.width))
+            fire(EventType::ScrollToRight);
     }
 }
 
@@ -199,7 +226,9 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
         case TouchEventType::Began:
             if (trackedTouch_ < 0) beginTracking(touch);
             break;
-        case TouchEventType::Moved: trackMove(touch, sender); break;
+        case TouchEventType::Moved:
+            trackMove(touch, sender);
+            break;
         case TouchEventType::Ended:
         case TouchEventType::Canceled:
             if (touch->getId() == trackedTouch_) endTracking();

@@ -30,15 +30,17 @@ void Slider::loadProgressBarTexture(const std::string& file, TextureResType type
     progress_.load(file, type == TextureResType::Plist);
 }
 
-void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                                  TextureResType type) {
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                                  const std::string& disabled, TextureResType type) {
     bool frame = type == TextureResType::Plist;
     ball_.load(normal, frame);
     ballPressed_.load(pressed, frame);
     ballDisabled_.load(disabled, frame);
 }
 
-void Slider::setPercent(int percent) { percent_ = std::clamp(percent, 0, maxPercent_); }
+void Slider::setPercent(int percent) {
+    percent_ = std::clamp(percent, 0, maxPercent_);
+}
 
 void Slider::fire(EventType type) {
     if (!sliderCallback_) return;
@@ -76,10 +78,12 @@ void Slider::draw(DrawContext& context, const AffineTransform& world) {
     bar_.draw(context, world, r, c, o);
     float f = static_cast<float>(percent_) / static_cast<float>(maxPercent_);
     if (f > 0.f) progress_.drawPart(context, world, r, Rect(0.f, 0.f, f, 1.f), c, o);
-    const Picture& ball = !bright_ && ballDisabled_.isLoaded() ? ballDisabled_
-                          : highlighted_ && ballPressed_.isLoaded() ? ballPressed_ : ball_;
+    const Picture& ball = !bright_ && ballDisabled_.isLoaded()      ? ballDisabled_
+                          : highlighted_ && ballPressed_.isLoaded() ? ballPressed_
+                                                                    : ball_;
     Size bs = ball.size();
-    ball.draw(context, world, Rect(s.width * f - bs.width / 2, (s.height - bs.height) / 2, bs.width, bs.height), c, o);
+    ball.draw(context, world,
+              Rect(s.width * f - bs.width / 2, (s.height - bs.height) / 2, bs.width, bs.height), c, o);
 }
 
 }  // namespace engine::ui

@@ -28,7 +28,9 @@ void Text::setString(const std::string& text) {
     relayout();
 }
 
-std::size_t Text::getStringLength() const { return utf8Length(text_); }
+std::size_t Text::getStringLength() const {
+    return utf8Length(text_);
+}
 
 void Text::setFontName(const std::string& name) {
     font_ = name;
@@ -48,8 +50,9 @@ void Text::setTextAreaSize(const Size& size) {
 void Text::draw(DrawContext& context, const AffineTransform& world) {
     TextStyle style{font_, size_, Color3B(color_), hAlign_, vAlign_};
     Color3B tint = getDisplayedColor();
-    style.color = Color3B(static_cast<uint8_t>(color_.r * tint.r / 255), static_cast<uint8_t>(color_.g * tint.g / 255),
-                          static_cast<uint8_t>(color_.b * tint.b / 255));
+    style.color =
+        Color3B(static_cast<uint8_t>(color_.r * tint.r / 255), static_cast<uint8_t>(color_.g * tint.g / 255),
+                static_cast<uint8_t>(color_.b * tint.b / 255));
     drawText(context, world, getContentSize(), text_, style,
              static_cast<uint8_t>(getDisplayedOpacity() * color_.a / 255));
 }

@@ -67,7 +67,8 @@ void TextField::draw(DrawContext& context, const AffineTransform& world) {
             return;
         }
         TextStyle style{font_, size_, Color3B(color_), hAlign_, vAlign_};
-        drawText(context, world, getContentSize(), std::string(utf8Length(text_), '*'), style, getDisplayedOpacity());
+        drawText(context, world, getContentSize(), std::string(utf8Length(text_), '*'), style,
+                 getDisplayedOpacity());
         return;
     }
     TextStyle style{font_, size_, Color3B(placeholderColor_), hAlign_, vAlign_};

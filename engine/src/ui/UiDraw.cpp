@@ -29,9 +29,11 @@ void drawGradient(DrawContext& context, const AffineTransform& world, const Size
         float t = (i + 0.5f) / bands;
         float f = reversed ? 1.f - t : t;
         auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); };
-        Color4B c(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), mix(startOpacity, endOpacity));
-        Rect r = vertical ? Rect(0.f, size.height * (1.f - (i + 1.f) / bands), size.width, size.height / bands)
-                          : Rect(size.width * i / bands, 0.f, size.width / bands, size.height);
+        Color4B c(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b),
+                  mix(startOpacity, endOpacity));
+        Rect r = vertical
+                     ? Rect(0.f, size.height * (1.f - (i + 1.f) / bands), size.width, size.height / bands)
+                     : Rect(size.width * i / bands, 0.f, size.width / bands, size.height);
         context.fillRect(world, r, c);
     }
 }
@@ -46,7 +48,8 @@ Size measureText(const std::string& text, const TextStyle& style, const Size& ar
         if (c == '\n') ++lines;
     if (text.empty()) return Size(area.width, area.height > 0.f ? area.height : 0.f);
     TextBitmap bmp = TextLayout::render(*font, text, boxW, 0, style.hAlign, style.vAlign);
-    float h = area.height > 0.f ? area.height : static_cast<float>(std::max(bmp.height, font->lineHeight() * lines));
+    float h = area.height > 0.f ? area.height
+                                : static_cast<float>(std::max(bmp.height, font->lineHeight() * lines));
     float w = area.width > 0.f ? area.width : static_cast<float>(bmp.width);
     return Size(w, h);
 }

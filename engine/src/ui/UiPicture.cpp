@@ -8,7 +8,9 @@
 
 namespace engine::ui {
 
-Picture::~Picture() { clear(); }
+Picture::~Picture() {
+    clear();
+}
 
 void Picture::clear() {
     safeRelease(texture_);
@@ -60,8 +62,9 @@ void Picture::draw(DrawContext& context, const AffineTransform& world, const Rec
 void Picture::drawPart(DrawContext& context, const AffineTransform& world, const Rect& rect, const Rect& part,
                        const Color3B& color, uint8_t opacity) const {
     if (texture_ == nullptr || opacity == 0 || part.size.width <= 0.f || part.size.height <= 0.f) return;
-    Rect dst(rect.origin.x + rect.size.width * part.origin.x, rect.origin.y + rect.size.height * part.origin.y,
-             rect.size.width * part.size.width, rect.size.height * part.size.height);
+    Rect dst(rect.origin.x + rect.size.width * part.origin.x,
+             rect.origin.y + rect.size.height * part.origin.y, rect.size.width * part.size.width,
+             rect.size.height * part.size.height);
     // Source rows run top down, node space runs bottom up.
     float top = 1.f - part.getMaxY();
     Rect src(rect_.origin.x + rect_.size.width * part.origin.x, rect_.origin.y + rect_.size.height * top,

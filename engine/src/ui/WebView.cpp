@@ -70,7 +70,8 @@ void WebView::report(const std::string& url, unsigned long long generation) {
     if (generation != generation_ || !loading_) return;  // stopped or replaced by a newer load
     loading_ = false;
     std::string scheme = schemeOf(url);
-    bool ok = resolver_ ? resolver_(url) : (scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about");
+    bool ok = resolver_ ? resolver_(url)
+                        : (scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about");
     auto cb = ok ? didFinish_ : didFail_;
     if (cb) cb(this, url);
 }

@@ -21,7 +21,9 @@ Widget::~Widget() {
     }
 }
 
-bool Widget::init() { return Node::init(); }
+bool Widget::init() {
+    return Node::init();
+}
 
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == touchEnabled_) return;
@@ -87,10 +89,13 @@ bool Widget::isVisibleWithAncestors() const {
     return true;
 }
 
-Widget* Widget::getWidgetParent() const { return dynamic_cast<Widget*>(getParent()); }
+Widget* Widget::getWidgetParent() const {
+    return dynamic_cast<Widget*>(getParent());
+}
 
 void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    if (Widget* parent = getWidgetParent(); parent && propagateTouchEvents_) parent->interceptTouchEvent(type, sender, touch);
+    if (Widget* parent = getWidgetParent(); parent && propagateTouchEvents_)
+        parent->interceptTouchEvent(type, sender, touch);
 }
 
 void Widget::propagate(TouchEventType type, Touch* touch) {
@@ -135,7 +140,8 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     retain();
     touchEndPosition_ = touch->getLocation();
     propagate(TouchEventType::Ended, touch);
-    bool inside = !touchStolen_ && hitTest(touchEndPosition_) && isClippingParentContainsPoint(touchEndPosition_);
+    bool inside =
+        !touchStolen_ && hitTest(touchEndPosition_) && isClippingParentContainsPoint(touchEndPosition_);
     setHighlighted(false);
     TouchEventType type = inside ? TouchEventType::Ended : TouchEventType::Canceled;
     onTouchPhase(type, touch);

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/render/Image.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/files/FileUtils.h"
@@ -16,6 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "support/TempDir.h"
 
 namespace rendertest {
 

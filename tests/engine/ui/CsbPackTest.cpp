@@ -48,7 +48,8 @@ protected:
         dir_ = tmp_.path();
     }
     std::string pack(const std::string& rels) {
-        return "--byte 0x5A --src-root " + (dir_ / "src").string() + " --out-root " + (dir_ / "out").string() + " " + rels;
+        return "--byte 0x5A --src-root " + (dir_ / "src").string() + " --out-root " +
+               (dir_ / "out").string() + " " + rels;
     }
     testsupport::TempDir tmp_{"csbpack"};
     fs::path dir_;
@@ -61,8 +62,8 @@ TEST_F(CsbPack, ScramblesEverythingButSoundsAndDatabases) {
     writeFile(dir_ / "src/pic/x.png", bin);
     writeFile(dir_ / "src/sound/se/tap.mp3", bin);
     writeFile(dir_ / "src/data/seed.db", bin);
-    writeFile(dir_ / "src/data/X.D B", bin);   // read as stored: "db" once blanks go
-    writeFile(dir_ / "src/data/y. db", bin);   // a leading blank stays: scrambled
+    writeFile(dir_ / "src/data/X.D B", bin);  // read as stored: "db" once blanks go
+    writeFile(dir_ / "src/data/y. db", bin);  // a leading blank stays: scrambled
     auto r = run(pack("csb/a/b.csb pic/x.png sound/se/tap.mp3 data/seed.db 'data/X.D B' 'data/y. db'"));
     ASSERT_EQ(r.status, 0) << r.output;
     std::string packed = readFile(dir_ / "out/csb/a/b.csb");
@@ -83,8 +84,10 @@ TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
         const char* expected;
     };
     const Case cases[] = {
-        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"name\": \"x\",,\n  }\n}\n", "ok.csb:4: error: syntax error"},
-        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"visible\": 1\n  }\n}\n", "ok.csb:4: error: \"visible\" must be true or false"},
+        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"name\": \"x\",,\n  }\n}\n",
+         "ok.csb:4: error: syntax error"},
+        {"{\n  \"root\": {\n    \"kind\": \"Node\",\n    \"visible\": 1\n  }\n}\n",
+         "ok.csb:4: error: \"visible\" must be true or false"},
     };
     for (const Case& c : cases) {
         writeFile(dir_ / "src/csb/ok.csb", c.text);

@@ -10,7 +10,8 @@ using engine::ui::NodeKind;
 using engine::ui::SceneDocument;
 using engine::ui::TrackProperty;
 
-std::shared_ptr<const SceneDocument> parse(const std::string& text, std::string* error = nullptr, int* line = nullptr) {
+std::shared_ptr<const SceneDocument> parse(const std::string& text, std::string* error = nullptr,
+                                           int* line = nullptr) {
     return SceneDocument::parse(text.data(), text.size(), error, line);
 }
 
@@ -28,7 +29,8 @@ TEST(SceneDocument, ReadsTreeWidgetOptionsAndTimeline) {
     "animations": [{"name": "in", "start": 0, "end": 10}],
     "tracks": [{"node": "btn", "property": "visible", "keys": [{"frame": 5, "value": true}, {"frame": 0, "value": false}]},
                {"node": "p/sub/inner", "property": "scale", "keys": [{"frame": 0, "value": [1, 2]}]}]}
-})", &error);
+})",
+                     &error);
     ASSERT_TRUE(doc) << error;
     const auto& root = doc->root();
     EXPECT_EQ(root.name, "top");
@@ -66,8 +68,12 @@ TEST(SceneDocument, EvaluatesTweenedHeldAndClampedKeys) {
     ASSERT_TRUE(doc);
     const auto& pos = doc->timeline().tracks[0];
     const auto& vis = doc->timeline().tracks[1];
-    struct Case { float frame; float x, y; };
-    for (const Case& c : {Case{0, 0, 0}, Case{15, 50, -25}, Case{20, 100, -50}, Case{25, 100, -50}, Case{99, 0, 0}}) {
+    struct Case {
+        float frame;
+        float x, y;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{15, 50, -25}, Case{20, 100, -50}, Case{25, 100, -50}, Case{99, 0, 0}}) {
         auto v = SceneDocument::evaluate(pos, c.frame);
         EXPECT_FLOAT_EQ(v[0], c.x) << c.frame;
         EXPECT_FLOAT_EQ(v[1], c.y) << c.frame;
@@ -87,14 +93,24 @@ TEST(SceneDocument, BrokenDocumentsGiveTheLine) {
         {"", 0, "empty"},
         {"{\"root\": {\"kind\": \"Node\"}} x", 1, "text after"},
         {"{\n\"root\": {\n\"kind\": \"Buton\"\n}\n}", 3, "unknown node kind \"Buton\""},
-        {"{\n\"root\": {\"kind\": \"Node\",\n \"children\": [\n  {\"kind\": \"Text\",\n   \"normal\": \"a.png\"}]}}", 5, "does not apply"},
+        {"{\n\"root\": {\"kind\": \"Node\",\n \"children\": [\n  {\"kind\": \"Text\",\n   \"normal\": "
+         "\"a.png\"}]}}",
+         5, "does not apply"},
         {"{\"root\": {\"kind\": \"Node\",\n \"opacity\": 300}}", 2, "0..255"},
         {"{\"root\": {\"kind\": \"Node\",\n \"position\": [1]}}", 2, "two numbers"},
         {"{\"root\": {\"kind\": \"Node\",\n \"colour\": [1, 2, 3]}}", 2, "unknown key \"colour\""},
-        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"animations\": [\n{\"name\": \"in\", \"start\": 5, \"end\": 1}]}}", 3, "ends before"},
-        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"animations\": [{\"name\": \"a\", \"start\": 0, \"end\": 1},\n{\"name\": \"a\", \"start\": 0, \"end\": 1}]}}", 3, "twice"},
-        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [\n{\"node\": \"nope\", \"property\": \"scale\", \"keys\": [{\"frame\": 0, \"value\": 1}]}]}}", 3, "not in the tree"},
-        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": \"visible\", \"keys\": [\n{\"frame\": 0, \"value\": 1}]}]}}", 3, "true or false"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"animations\": [\n{\"name\": \"in\", \"start\": "
+         "5, \"end\": 1}]}}",
+         3, "ends before"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"animations\": [{\"name\": \"a\", \"start\": 0, "
+         "\"end\": 1},\n{\"name\": \"a\", \"start\": 0, \"end\": 1}]}}",
+         3, "twice"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [\n{\"node\": \"nope\", \"property\": "
+         "\"scale\", \"keys\": [{\"frame\": 0, \"value\": 1}]}]}}",
+         3, "not in the tree"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": "
+         "\"visible\", \"keys\": [\n{\"frame\": 0, \"value\": 1}]}]}}",
+         3, "true or false"},
         {"{\"nodes\": {}}", 1, "unknown key"},
         {"[1, 2]", 1, "must be an object"},
         {"{\"root\": {\"kind\": \"File\", \"name\": \"x\"}}", 1, "needs \"file\""},

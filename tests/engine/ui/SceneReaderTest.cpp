@@ -62,7 +62,8 @@ TEST_F(SceneFile, PackedScrambledFileLoadsIntoTheNamedTree) {
     auto* check = dynamic_cast<engine::ui::CheckBox*>(root->findChildByName("//check"));
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isSelected());
-    EXPECT_EQ(dynamic_cast<engine::ui::TextBMFont*>(root->findChildByName("//score"))->getFntFile(), "test/digits.fnt");
+    EXPECT_EQ(dynamic_cast<engine::ui::TextBMFont*>(root->findChildByName("//score"))->getFntFile(),
+              "test/digits.fnt");
     auto* shield = dynamic_cast<engine::ui::Layout*>(root->getChildByName("shield"));
     ASSERT_NE(shield, nullptr);
     EXPECT_EQ(shield->getBackGroundColorOpacity(), 128);
@@ -74,8 +75,8 @@ TEST_F(SceneFile, EmbeddedFileAndListItemsComeFromTheirOwnDocuments) {
     ASSERT_NE(root, nullptr);
     Node* inner = root->getChildByName("inner_popup");
     ASSERT_NE(inner, nullptr);
-    EXPECT_EQ(inner->getPosition(), Vec2(10, 20));                      // the File node's own keys
-    EXPECT_NE(inner->findChildByName("//btn_no"), nullptr);             // the embedded tree
+    EXPECT_EQ(inner->getPosition(), Vec2(10, 20));           // the File node's own keys
+    EXPECT_NE(inner->findChildByName("//btn_no"), nullptr);  // the embedded tree
     EXPECT_EQ(root->findChildByName("//btn_no"), inner->findChildByName("//btn_no"));
     auto* list = dynamic_cast<engine::ui::ListView*>(root->findChildByName("//ListView"));
     ASSERT_NE(list, nullptr);
@@ -138,12 +139,8 @@ TEST_F(Timeline, LastFrameCallbackCounts) {
     };
     // "in" is frames 0..10, "loop" 40..45, at 60 frames a second with 1/60 s ticks.
     const Case cases[] = {
-        {"in", false, 9, 0, true},
-        {"in", false, 10, 1, false},
-        {"in", false, 100, 1, false},
-        {"loop", true, 5, 1, true},
-        {"loop", true, 25, 5, true},
-        {"loop", true, 24, 4, true},
+        {"in", false, 9, 0, true},  {"in", false, 10, 1, false}, {"in", false, 100, 1, false},
+        {"loop", true, 5, 1, true}, {"loop", true, 25, 5, true}, {"loop", true, 24, 4, true},
     };
     for (const Case& c : cases) {
         int calls = 0;

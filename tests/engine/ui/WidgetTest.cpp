@@ -6,20 +6,20 @@
 
 #include "UiTestSupport.h"
 #include "engine/render/Image.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionTimeline.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
-#include "engine/ui/SceneReader.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/EditBoxDelegate.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ParticleSystem.h"
+#include "engine/ui/SceneReader.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/WebView.h"
 
@@ -57,8 +57,11 @@ TEST_F(Widgets, ButtonEndsInsideAndCancelsOutside) {
     const Case cases[] = {
         {"tap inside", {{320, 500}, {320, 500}}, {Kind::Began, Kind::Ended}},
         {"wobble inside", {{320, 500}, {350, 520}, {340, 510}}, {Kind::Began, Kind::Moved, Kind::Ended}},
-        {"leave and release outside", {{320, 500}, {320, 700}, {320, 700}}, {Kind::Began, Kind::Moved, Kind::Canceled}},
-        {"leave and come back", {{320, 500}, {320, 700}, {330, 505}, {330, 505}},
+        {"leave and release outside",
+         {{320, 500}, {320, 700}, {320, 700}},
+         {Kind::Began, Kind::Moved, Kind::Canceled}},
+        {"leave and come back",
+         {{320, 500}, {320, 700}, {330, 505}, {330, 505}},
          {Kind::Began, Kind::Moved, Kind::Moved, Kind::Ended}},
         {"release outside without a move", {{320, 500}, {600, 100}}, {Kind::Began, Kind::Canceled}},
         {"begin outside", {{10, 10}, {320, 500}}, {}},
@@ -160,7 +163,8 @@ protected:
             list_->pushBackCustomItem(item);
         }
         list_->addEventListener([this](engine::Ref*, engine::ui::ListView::EventType t) {
-            if (t == engine::ui::ListView::EventType::OnSelectedItemEnd) selected_.push_back(list_->getCurSelectedIndex());
+            if (t == engine::ui::ListView::EventType::OnSelectedItemEnd)
+                selected_.push_back(list_->getCurSelectedIndex());
         });
     }
     engine::ui::ListView* list_ = nullptr;
@@ -339,7 +343,9 @@ TEST_F(Widgets, PicturesComeFromTheTextureCacheFirstAndDrawInPart) {
 struct Recorder : engine::ui::EditBoxDelegate {
     std::vector<std::string> calls;
     void editBoxEditingDidBegin(engine::ui::EditBox*) override { calls.push_back("began"); }
-    void editBoxTextChanged(engine::ui::EditBox*, const std::string& t) override { calls.push_back("changed:" + t); }
+    void editBoxTextChanged(engine::ui::EditBox*, const std::string& t) override {
+        calls.push_back("changed:" + t);
+    }
     void editBoxEditingDidEnd(engine::ui::EditBox*) override { calls.push_back("ended"); }
     void editBoxReturn(engine::ui::EditBox* box) override { calls.push_back("return:" + box->getText()); }
 };
@@ -357,7 +363,7 @@ TEST_F(Widgets, EditBoxDelegateOrderAndMaxLength) {
     box->setDelegate(&r);
 
     EXPECT_FALSE(box->typeText("early"));  // no keyboard yet
-    box->setText("from code");            // notifies nobody
+    box->setText("from code");             // notifies nobody
     EXPECT_TRUE(r.calls.empty());
     tap(Vec2(320, 300));  // a tap opens the keyboard
     box->openKeyboard();  // already open: nothing more
@@ -394,10 +400,13 @@ TEST_F(Widgets, WebViewReportsLoadsLaterAndInterceptsItsScheme) {
     scene_->addChild(web);
     std::vector<std::string> events;
     web->setJavascriptInterfaceScheme("market");
-    web->setOnDidFinishLoading([&](engine::ui::WebView*, const std::string& u) { events.push_back("finished " + u); });
-    web->setOnDidFailLoading([&](engine::ui::WebView*, const std::string& u) { events.push_back("failed " + u); });
+    web->setOnDidFinishLoading(
+        [&](engine::ui::WebView*, const std::string& u) { events.push_back("finished " + u); });
+    web->setOnDidFailLoading(
+        [&](engine::ui::WebView*, const std::string& u) { events.push_back("failed " + u); });
     web->setOnJSCallback([&](engine::ui::WebView*, const std::string& u) { events.push_back("js " + u); });
-    web->setOnShouldStartLoading([](engine::ui::WebView*, const std::string& u) { return u.find("blocked") == std::string::npos; });
+    web->setOnShouldStartLoading(
+        [](engine::ui::WebView*, const std::string& u) { return u.find("blocked") == std::string::npos; });
     web->loadURL("https://example.test/wall/");
     EXPECT_TRUE(events.empty());  // at the next tick
     EXPECT_TRUE(web->isLoading());
@@ -409,8 +418,9 @@ TEST_F(Widgets, WebViewReportsLoadsLaterAndInterceptsItsScheme) {
     web->loadURL("https://example.test/b");  // the newer load wins
     ticks(1);
     web->evaluateJS("show()");
-    EXPECT_EQ(events, (std::vector<std::string>{"finished https://example.test/wall/", "js market://details?id=x",
-                                                "failed https://example.test/b"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"finished https://example.test/wall/", "js market://details?id=x",
+                                        "failed https://example.test/b"}));
     EXPECT_EQ(web->getEvaluatedScripts(), std::vector<std::string>{"show()"});
 }
 

@@ -63,7 +63,9 @@ protected:
         const char* groups[] = {"version", "install_app", "parameter", "word", "story", "banner"};
         for (const char* g : groups)
             write(root_ / "data" / (std::string(g) + ".json"),
-                  std::string("{\"") + g + "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"},{\"key_0\":1}],\"day\":\"{{date:+1}}\"}");
+                  std::string("{\"") + g +
+                      "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT "
+                      "NULL\"},{\"key_0\":1}],\"day\":\"{{date:+1}}\"}");
         write(root_ / "data" / "spanlet.json", "{\"apps\":[],\"campaigns\":[]}");
         write(root_ / "data" / "ad" / "banner.png", std::string("\x89PNG\r\n\x1a\n", 8));
         standin::Options options;
@@ -109,12 +111,14 @@ TEST_F(StandinServerTest, TimeReplyDeciphersWithTheBuildKeyToNow) {
     ASSERT_EQ(picojson::parse(v, res->body), "");
     std::string st = v.get("st").get<std::string>();
     std::vector<unsigned char> raw(st.size());
-    int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()), static_cast<int>(st.size()));
+    int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()),
+                            static_cast<int>(st.size()));
     ASSERT_GT(n, 0);
     while (!st.empty() && st.back() == '=') st.pop_back(), --n;
     auto hex = [](const char* h, size_t len) {
         std::vector<unsigned char> out;
-        for (size_t i = 0; i < len; ++i) out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
+        for (size_t i = 0; i < len; ++i)
+            out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
         return out;
     };
     auto key = hex(gorble::build::kServerTimeKeyHex, 32);
@@ -141,32 +145,39 @@ TEST_F(StandinServerTest, TransferCodeLifecycle) {
 
     auto status = client_->Get(("/api/appData/id/?_id=" + code).c_str());
     EXPECT_NE(status->body.find("\"status\":\"0\""), std::string::npos);
-    EXPECT_NE(client_->Get("/api/appData/id/?_id=unknown123")->body.find("\"status\":\"1\""), std::string::npos);
+    EXPECT_NE(client_->Get("/api/appData/id/?_id=unknown123")->body.find("\"status\":\"1\""),
+              std::string::npos);
 
     // Not valid until the save is in object storage.
-    EXPECT_NE(client_->Get(("/api/appData/validate/?_id=" + code).c_str())->body.find("false"), std::string::npos);
+    EXPECT_NE(client_->Get(("/api/appData/validate/?_id=" + code).c_str())->body.find("false"),
+              std::string::npos);
     fs::path object = root_ / "store" / "objects" / gorble::build::kS3Bucket / "data_migration" /
                       gorble::build::kDataMigrationAppId / (code + ".db");
     fs::create_directories(object.parent_path());
     write(object, "save-bytes");
-    EXPECT_NE(client_->Get(("/api/appData/validate/?_id=" + code).c_str())->body.find("true"), std::string::npos);
+    EXPECT_NE(client_->Get(("/api/appData/validate/?_id=" + code).c_str())->body.find("true"),
+              std::string::npos);
 
     picojson::value exp;
     ASSERT_EQ(picojson::parse(exp, client_->Get(("/api/appData/expireTime/?_id=" + code).c_str())->body), "");
     EXPECT_GT(exp.get("expireTime").get<double>(), static_cast<double>(std::time(nullptr)));
 
     auto download = client_->Get(("/s3/" + std::string(gorble::build::kS3Bucket) + "/data_migration/" +
-                                  gorble::build::kDataMigrationAppId + "/" + code + ".db").c_str());
+                                  gorble::build::kDataMigrationAppId + "/" + code + ".db")
+                                     .c_str());
     EXPECT_EQ(download->status, 200);
     EXPECT_EQ(download->body, "save-bytes");
     EXPECT_EQ(client_->Get("/s3/../transfer.sqlite")->status, 404);
 
     client_->Post("/api/appData/migrate", "{\"_id\":\"" + code + "\"}", "application/json");
-    EXPECT_NE(client_->Get(("/api/appData/id/?_id=" + code).c_str())->body.find("\"status\":\"1\""), std::string::npos);
+    EXPECT_NE(client_->Get(("/api/appData/id/?_id=" + code).c_str())->body.find("\"status\":\"1\""),
+              std::string::npos);
 
     // Wrong app id is refused.
-    EXPECT_EQ(client_->Post("/api/appData", R"({"appId":"9","platformId":"2","userId":"u"})", "application/json")->status,
-              400);
+    EXPECT_EQ(
+        client_->Post("/api/appData", R"({"appId":"9","platformId":"2","userId":"u"})", "application/json")
+            ->status,
+        400);
 }
 
 TEST_F(StandinServerTest, FailureSwitches) {
@@ -187,7 +198,8 @@ TEST_F(StandinServerTest, FailureSwitches) {
 
     server_->setFailure("/prd/parameter", standin::FailMode::Truncate);
     auto truncated = client_->Get("/prd/parameter.json.encrypted.zip");
-    EXPECT_TRUE(!truncated || truncated->body.size() < client_->Get("/prd/version.json.encrypted.zip")->body.size());
+    EXPECT_TRUE(!truncated ||
+                truncated->body.size() < client_->Get("/prd/version.json.encrypted.zip")->body.size());
 
     server_->setFailure("/api/st", standin::FailMode::Hang);
     client_->set_read_timeout(1, 0);
@@ -201,7 +213,8 @@ TEST_F(StandinServerTest, FailureSwitches) {
 TEST_F(StandinServerTest, InfeedAdNeedsTheAppTokenAndPointsAtLoopback) {
     EXPECT_EQ(client_->Get("/api/partner/v2/promotions/native?app_token=bad")->status, 401);
     auto res = client_->Get((std::string("/api/partner/v2/promotions/native?app_token=") +
-                             gorble::build::kInfeedAdAppToken + "&os=android&device_model=x&no_user_id=1&os_version=14")
+                             gorble::build::kInfeedAdAppToken +
+                             "&os=android&device_model=x&no_user_id=1&os_version=14")
                                 .c_str());
     ASSERT_EQ(res->status, 200);
     picojson::value v;

@@ -59,9 +59,9 @@ void androidLog(LogPriority priority, const char* tag, const char* format, ...)
 
 // Non-aborting check: on failure writes "<file> function:<func> line:<n>" at error priority
 // and execution continues.
-#define ENGINE_CHECK(cond)                                                                     \
-    do {                                                                                       \
-        if (!(cond))                                                                           \
-            ::engine::androidLog(::engine::LogPriority::Error, "engine", "%s function:%s line:%d", \
-                                 __FILE__, __func__, __LINE__);                                \
+#define ENGINE_CHECK(cond)                                                                                   \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            ::engine::androidLog(::engine::LogPriority::Error, "engine", "%s function:%s line:%d", __FILE__, \
+                                 __func__, __LINE__);                                                        \
     } while (0)

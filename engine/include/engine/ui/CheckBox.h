@@ -19,7 +19,8 @@ public:
                             TextureResType type = TextureResType::Local);
     bool init() override;
 
-    void loadTextures(const std::string& background, const std::string& cross, TextureResType type = TextureResType::Local);
+    void loadTextures(const std::string& background, const std::string& cross,
+                      TextureResType type = TextureResType::Local);
     const std::string& getBackgroundFile() const { return background_.name(); }
     const std::string& getCrossFile() const { return cross_.name(); }
     // No event.

@@ -14,13 +14,28 @@ class EditBoxDelegate;
 // pressReturn() / closeKeyboard() end it. setText() from code notifies nobody.
 class EditBox : public Widget {
 public:
-    enum class InputMode { Any = 0, EmailAddress = 1, Numeric = 2, PhoneNumber = 3, Url = 4, Decimal = 5, SingleLine = 6 };
-    enum class InputFlag { Password = 0, Sensitive = 1, InitialCapsWord = 2, InitialCapsSentence = 3,
-                           InitialCapsAllCharacters = 4, LowercaseAllCharacters = 5 };
+    enum class InputMode {
+        Any = 0,
+        EmailAddress = 1,
+        Numeric = 2,
+        PhoneNumber = 3,
+        Url = 4,
+        Decimal = 5,
+        SingleLine = 6
+    };
+    enum class InputFlag {
+        Password = 0,
+        Sensitive = 1,
+        InitialCapsWord = 2,
+        InitialCapsSentence = 3,
+        InitialCapsAllCharacters = 4,
+        LowercaseAllCharacters = 5
+    };
     enum class KeyboardReturnType { Default = 0, Done = 1, Send = 2, Search = 3, Go = 4, Next = 5 };
 
     // Autoreleased; `background` is the picture (file or sprite-frame name) stretched over `size`.
-    static EditBox* create(const Size& size, const std::string& background, TextureResType type = TextureResType::Local);
+    static EditBox* create(const Size& size, const std::string& background,
+                           TextureResType type = TextureResType::Local);
     EditBox();
     ~EditBox() override;
     bool init() override;

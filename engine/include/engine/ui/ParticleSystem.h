@@ -21,8 +21,8 @@ public:
 
     ENGINE_CREATE_FUNC(ParticleSystem)
     // Autoreleased system drawing `texture` (may be empty: small squares).
-    static ParticleSystem* create(const std::string& texture, float emissionRate, float life, int totalParticles,
-                                  float duration = kDurationInfinity);
+    static ParticleSystem* create(const std::string& texture, float emissionRate, float life,
+                                  int totalParticles, float duration = kDurationInfinity);
     ParticleSystem();
 
     void setTextureFile(const std::string& file) { texture_.load(file, false); }

@@ -46,56 +46,57 @@ struct SceneNodeDesc {
     // common to every kind
     std::string name;
     int tag = -1;
-    Pair position{0.f, 0.f};               // points, in the parent's space
-    std::optional<Pair> anchor;            // kind default when absent
-    std::optional<Pair> size;              // content size, points
+    Pair position{0.f, 0.f};     // points, in the parent's space
+    std::optional<Pair> anchor;  // kind default when absent
+    std::optional<Pair> size;    // content size, points
     Pair scale{1.f, 1.f};
-    float rotation = 0.f;                  // degrees, clockwise
+    float rotation = 0.f;  // degrees, clockwise
     bool visible = true;
-    int opacity = 255;                     // 0..255
+    int opacity = 255;  // 0..255
     Rgb color{255, 255, 255};
-    std::optional<bool> cascadeOpacity;    // kind default when absent
+    std::optional<bool> cascadeOpacity;  // kind default when absent
     std::optional<bool> cascadeColor;
     int zOrder = 0;
     float globalZOrder = 0.f;
 
     // pictures and text
-    std::string texture;                   // file name (Sprite, ImageView, LoadingBar, ProgressTimer, Particle, Layout background)
-    std::string frame;                     // sprite-frame name (Sprite, ImageView)
-    std::string normal, pressed, disabled; // Button pictures
-    std::string bar, progressBar, ball;    // Slider pictures
-    std::string background, cross;         // CheckBox pictures
-    std::string text;                      // Text, TextBMFont, TextField; Button title
-    std::string font;                      // font file (TTF, or .fnt for TextBMFont); empty: system font
+    std::string
+        texture;  // file name (Sprite, ImageView, LoadingBar, ProgressTimer, Particle, Layout background)
+    std::string frame;                      // sprite-frame name (Sprite, ImageView)
+    std::string normal, pressed, disabled;  // Button pictures
+    std::string bar, progressBar, ball;     // Slider pictures
+    std::string background, cross;          // CheckBox pictures
+    std::string text;                       // Text, TextBMFont, TextField; Button title
+    std::string font;                       // font file (TTF, or .fnt for TextBMFont); empty: system font
     float fontSize = 20.f;
     Rgb textColor{255, 255, 255};
-    std::optional<Pair> areaSize;          // Text: fixed text area
-    std::string placeholder;               // TextField
-    int maxLength = 0;                     // TextField; 0: no limit
+    std::optional<Pair> areaSize;  // Text: fixed text area
+    std::string placeholder;       // TextField
+    int maxLength = 0;             // TextField; 0: no limit
 
     // widget state
     std::optional<bool> enabled, bright, touchEnabled, swallowTouches;
-    bool clipping = false;                 // Layout family
-    std::optional<Rgb> backgroundColor;    // Layout family; absent: no background
+    bool clipping = false;               // Layout family
+    std::optional<Rgb> backgroundColor;  // Layout family; absent: no background
     int backgroundOpacity = 255;
-    std::string direction;                 // ListView/PageView "vertical"|"horizontal"; LoadingBar "left"|"right"
-    float itemMargin = 0.f;                // ListView, points
-    float percent = 0.f;                   // Slider, LoadingBar, ProgressTimer: 0..100
-    bool selected = false;                 // CheckBox
-    std::string type;                      // ProgressTimer "radial"|"bar"
+    std::string direction;   // ListView/PageView "vertical"|"horizontal"; LoadingBar "left"|"right"
+    float itemMargin = 0.f;  // ListView, points
+    float percent = 0.f;     // Slider, LoadingBar, ProgressTimer: 0..100
+    bool selected = false;   // CheckBox
+    std::string type;        // ProgressTimer "radial"|"bar"
 
     // particles
-    float emissionRate = 10.f;             // particles per second
-    float life = 1.f;                      // seconds
+    float emissionRate = 10.f;  // particles per second
+    float life = 1.f;           // seconds
     int maxParticles = 50;
-    float duration = -1.f;                 // seconds; -1: forever
+    float duration = -1.f;  // seconds; -1: forever
 
     // LayerGradient
     Rgb startColor{255, 255, 255}, endColor{0, 0, 0};
     int startOpacity = 255, endOpacity = 255;
     Pair vector{0.f, -1.f};
 
-    std::string file;                      // File: path of the embedded scene file
+    std::string file;  // File: path of the embedded scene file
 
     std::vector<SceneNodeDesc> children;
 };
@@ -111,7 +112,7 @@ struct Keyframe {
 };
 
 struct TimelineTrack {
-    std::string node;      // path of names from the timeline's node, "a/b"; "" is that node
+    std::string node;  // path of names from the timeline's node, "a/b"; "" is that node
     TrackProperty property = TrackProperty::Position;
     std::vector<Keyframe> keys;  // sorted by frame, frames unique
     int line = 0;

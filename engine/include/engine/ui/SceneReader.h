@@ -24,7 +24,8 @@ public:
     static ActionTimeline* createTimeline(const std::string& file);
 
     // The parsed document; null as above, with the message in *error when given.
-    static std::shared_ptr<const SceneDocument> loadDocument(const std::string& file, std::string* error = nullptr);
+    static std::shared_ptr<const SceneDocument> loadDocument(const std::string& file,
+                                                             std::string* error = nullptr);
     // The tree of an already parsed document.
     static Node* createNode(const SceneDocument& document);
 };

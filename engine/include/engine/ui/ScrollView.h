@@ -13,7 +13,13 @@ namespace engine::ui {
 class ScrollView : public Layout {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
-    enum class EventType { ScrollToTop = 0, ScrollToBottom = 1, ScrollToLeft = 2, ScrollToRight = 3, Scrolling = 4 };
+    enum class EventType {
+        ScrollToTop = 0,
+        ScrollToBottom = 1,
+        ScrollToLeft = 2,
+        ScrollToRight = 3,
+        Scrolling = 4
+    };
     using ScrollCallback = std::function<void(Ref* sender, EventType type)>;
 
     static constexpr float kDefaultDragThreshold = 10.f;  // points

@@ -12,17 +12,23 @@ namespace engine::ui {
 // the finger's x; the change event fires only when the value changed.
 class Slider : public Widget {
 public:
-    enum class EventType { OnPercentageChanged = 0, OnSlideBallDown = 1, OnSlideBallUp = 2, OnSlideBallCancel = 3 };
+    enum class EventType {
+        OnPercentageChanged = 0,
+        OnSlideBallDown = 1,
+        OnSlideBallUp = 2,
+        OnSlideBallCancel = 3
+    };
     using SliderCallback = std::function<void(Ref* sender, EventType type)>;
 
     ENGINE_CREATE_FUNC(Slider)
-    static Slider* create(const std::string& bar, const std::string& ball, TextureResType type = TextureResType::Local);
+    static Slider* create(const std::string& bar, const std::string& ball,
+                          TextureResType type = TextureResType::Local);
     bool init() override;
 
     void loadBarTexture(const std::string& file, TextureResType type = TextureResType::Local);
     void loadProgressBarTexture(const std::string& file, TextureResType type = TextureResType::Local);
-    void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
-                              TextureResType type = TextureResType::Local);
+    void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "",
+                              const std::string& disabled = "", TextureResType type = TextureResType::Local);
     const std::string& getBarFile() const { return bar_.name(); }
     const std::string& getProgressBarFile() const { return progress_.name(); }
     const std::string& getBallFile() const { return ball_.name(); }
