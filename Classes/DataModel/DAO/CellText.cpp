@@ -111,14 +111,6 @@ bool readInt(const RowMap& row, const char* column, std::int32_t& member) {
     return true;
 }
 
-bool readInt64(const RowMap& row, const char* column, std::int64_t& member) {
-    const auto it = row.find(column);
-    std::int64_t v = 0;
-    if (it == row.end() || !parseInt64(it->second, v)) return false;
-    member = v;
-    return true;
-}
-
 bool readUInt64(const RowMap& row, const char* column, std::uint64_t& member) {
     const auto it = row.find(column);
     std::uint64_t v = 0;

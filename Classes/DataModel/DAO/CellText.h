@@ -28,7 +28,6 @@ std::string streamForm(double value);
 // Record fields from a row map; true when the member was set. A missing column, a NULL cell
 // or a text without a number leaves the member as it is.
 bool readInt(const RowMap& row, const char* column, std::int32_t& member);
-bool readInt64(const RowMap& row, const char* column, std::int64_t& member);
 bool readUInt64(const RowMap& row, const char* column, std::uint64_t& member);
 bool readFloat(const RowMap& row, const char* column, float& member);
 bool readText(const RowMap& row, const char* column, std::string& member);

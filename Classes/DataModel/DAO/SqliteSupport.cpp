@@ -117,8 +117,7 @@ void OperationTransaction::rollback() {
 }
 
 Statement::Statement(sqlite3* db, const std::string& sql) {
-    prepareResult_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
-    if (prepareResult_ != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
     }

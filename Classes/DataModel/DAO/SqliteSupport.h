@@ -71,14 +71,11 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // The prepare's SQLite code.
-    int prepareResult() const { return prepareResult_; }
     sqlite3_stmt* get() const { return stmt_; }
     explicit operator bool() const { return stmt_ != nullptr; }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
-    int prepareResult_ = 0;
 };
 
 // Binds `values` as texts to parameters 1..n, not copied: they must outlive the steps.
