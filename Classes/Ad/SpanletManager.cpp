@@ -16,6 +16,7 @@
 #include "Native/CommonNativeBridge.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
+#include "engine/base/Json.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/files/UserDefault.h"
@@ -200,7 +201,7 @@ bool SpanletManager::parseCatalogue(const std::string& json, Catalogue& out, std
     const std::string text = json.substr(0, json.find('\0'));
     picojson::value document;
     std::string parseError;
-    auto end = picojson::parse(document, text.begin(), text.end(), &parseError);
+    auto end = engine::parseJson(document, text.begin(), text.end(), parseError);
     if (!parseError.empty()) return fail(error, "JSON: " + parseError);
     if (std::any_of(end, text.end(), [](char ch) { return !std::isspace(static_cast<unsigned char>(ch)); }))
         return fail(error, "JSON: text after the document");

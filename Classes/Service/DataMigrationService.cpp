@@ -24,6 +24,7 @@
 #include "Native/AWSNativeBridge.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 
@@ -74,12 +75,8 @@ std::string bodyOf(HttpResponse* response) {
 bool replyObject(HttpResponse* response, picojson::object& out) {
     if (!isOk(response)) return false;
     picojson::value v;
-    try {
-        if (!picojson::parse(v, bodyOf(response)).empty() || !v.is<picojson::object>()) return false;
-        out = v.get<picojson::object>();
-    } catch (...) {
-        return false;
-    }
+    if (!engine::parseJson(v, bodyOf(response)).empty() || !v.is<picojson::object>()) return false;
+    out = v.get<picojson::object>();
     return true;
 }
 

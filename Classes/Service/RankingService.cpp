@@ -16,6 +16,7 @@
 #include "Service/CommonService.h"
 #include "Service/TutorialService.h"
 #include "Utils/QVUtils.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -58,11 +59,7 @@ bool readOrder(const picojson::value& order, RankingService::RankingList& out) {
 }
 
 bool parseJson(const std::string& json, picojson::value& out) {
-    try {
-        return picojson::parse(out, json).empty();
-    } catch (...) {
-        return false;
-    }
+    return engine::parseJson(out, json).empty();
 }
 
 PlayerRankingEntity defaultStanding(int id) {

@@ -12,6 +12,7 @@
 #include "Base/CryptoVane.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 
@@ -122,7 +123,7 @@ bool QVServerTimeUtil::decodeServerTime(const char* body, std::size_t size, cons
     if (body == nullptr || size == 0 || size > kMaxReplyBytes) return false;
     picojson::value root;
     std::string error;
-    picojson::parse(root, body, body + size, &error);
+    engine::parseJson(root, body, body + size, error);
     if (!error.empty() || !root.is<picojson::object>()) return false;
     const auto& object = root.get<picojson::object>();
     const auto st = object.find("st");

@@ -1,3 +1,4 @@
+#include "engine/base/Json.h"
 #include "engine/files/UserDefault.h"
 
 #include <fcntl.h>
@@ -73,11 +74,7 @@ void UserDefault::load() {
 
     picojson::value root;
     std::string err;
-    try {
-        err = picojson::parse(root, text);
-    } catch (...) {
-        err = "parse failed";
-    }
+    err = parseJson(root, text);
     if (!err.empty() || !root.is<picojson::object>()) {
         std::string aside = filePath_ + ".broken";
         std::rename(filePath_.c_str(), aside.c_str());
