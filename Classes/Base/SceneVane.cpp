@@ -40,10 +40,25 @@ void SceneVane::initUI() {
     addChild(wrap);
 }
 
+namespace {
+SceneVane::EnterHook& enterHook() {
+    static SceneVane::EnterHook hook;
+    return hook;
+}
+}  // namespace
+
+void SceneVane::setEnterHook(EnterHook hook) { enterHook() = std::move(hook); }
+
 void SceneVane::onEnter() {
     Scene::onEnter();
     addVideoEventListener();
     moveLatch_ = false;
+    if (enterHook()) {
+        retain();  // the hook may replace the running scene
+        EnterHook hook = enterHook();
+        hook(this);
+        release();
+    }
 }
 
 void SceneVane::onEnterTransitionDidFinish() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Scene.h"
@@ -50,6 +51,11 @@ public:
     // Builds the next screen for the ids this screen accepts and replaces the running scene;
     // other ids do nothing.
     virtual void onMoveScene(long sceneId) = 0;
+
+    // Called with each screen as it enters the stage, after the base's own enter steps; the
+    // headless host prints the screens with it. Empty clears it.
+    using EnterHook = std::function<void(SceneVane*)>;
+    static void setEnterHook(EnterHook hook);
 
     // Ignored while latched; a non-zero id latches.
     void moveScene(long sceneId);

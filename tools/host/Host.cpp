@@ -179,7 +179,7 @@ bool Host::launchGame() {
 }
 
 void Host::pollScreens() {
-    for (const std::string& name : screens_.poll(engine::Director::getInstance()->getRunningScene()))
+    for (const std::string& name : screens_.poll())
         say("scene: " + name);
 }
 

@@ -2,29 +2,21 @@
 
 #include <cxxabi.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
 #include "Base/SceneVane.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/TransitionScene.h"
 
 namespace host {
 
-namespace {
-
-void collect(engine::Node* node, std::vector<const SceneVane*>& out) {
-    if (!node || !node->isRunning()) return;
-    if (auto* screen = dynamic_cast<SceneVane*>(node)) out.push_back(screen);
-    if (auto* transition = dynamic_cast<engine::TransitionScene*>(node)) {
-        collect(transition->getOutScene(), out);
-        collect(transition->getInScene(), out);
-    }
-    for (engine::Node* child : node->getChildren()) collect(child, out);
+ScreenWatch::ScreenWatch() {
+    SceneVane::setEnterHook([this](SceneVane* screen) {
+        current_ = nameOf(screen);
+        entered_.push_back(current_);
+    });
 }
 
-}  // namespace
+ScreenWatch::~ScreenWatch() { SceneVane::setEnterHook(nullptr); }
 
 std::string ScreenWatch::nameOf(const SceneVane* screen) {
     const char* mangled = typeid(*screen).name();
@@ -35,16 +27,9 @@ std::string ScreenWatch::nameOf(const SceneVane* screen) {
     return name;
 }
 
-std::vector<std::string> ScreenWatch::poll(engine::Node* running) {
-    std::vector<const SceneVane*> now;
-    collect(running, now);
+std::vector<std::string> ScreenWatch::poll() {
     std::vector<std::string> entered;
-    for (const SceneVane* screen : now) {
-        if (std::find(onStage_.begin(), onStage_.end(), screen) != onStage_.end()) continue;
-        current_ = nameOf(screen);
-        entered.push_back(current_);
-    }
-    onStage_ = std::move(now);
+    entered.swap(entered_);
     return entered;
 }
 

@@ -4,26 +4,27 @@
 #include <vector>
 
 class SceneVane;
-namespace engine {
-class Node;
-}
 
 namespace host {
 
-// Notices screens (SceneVane) entering the stage: each poll walks the running scene (holder
-// scenes and both sides of a transition included) and reports the screens that are on the
-// stage now and were not at the previous poll.
+// Notices screens (SceneVane) entering the stage through the screen base's enter hook,
+// installed for the watch's lifetime (one watch at a time).
 class ScreenWatch {
 public:
-    // Class names of the screens that entered since the last poll, in scene-graph order.
-    std::vector<std::string> poll(engine::Node* running);
+    ScreenWatch();
+    ~ScreenWatch();
+    ScreenWatch(const ScreenWatch&) = delete;
+    ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+    // Class names of the screens that entered since the last poll, in the order they entered.
+    std::vector<std::string> poll();
     // Class name of the screen that entered last; empty before the first.
     const std::string& current() const { return current_; }
 
     static std::string nameOf(const SceneVane* screen);
 
 private:
-    std::vector<const SceneVane*> onStage_;
+    std::vector<std::string> entered_;
     std::string current_;
 };
 

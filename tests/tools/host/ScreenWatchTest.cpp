@@ -38,7 +38,7 @@ protected:
     }
     Names tick() {
         ticks(1);
-        return watch_.poll(director()->getRunningScene());
+        return watch_.poll();
     }
     host::ScreenWatch watch_;
 };
