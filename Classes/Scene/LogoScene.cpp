@@ -4,11 +4,18 @@
 #include <new>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <set>
 #include <utility>
 
+#include <gorble/BuildSettings.h>
+#include <nend/NendModule.h>
+
+#include "Ad/SpanletManager.h"
 #include "Base/ApiCenter.h"
 #include "Base/FileScramble.h"
+#include "Base/TransitionQV.h"
+#include "Csb/CSLoading.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/Entity/AllEntities.h"
@@ -203,7 +210,12 @@ bool ParseCenter::dataParse(const char* data, int length) {
     if (nestingDepth(data, length, kMaxDepth) > kMaxDepth) return fail("nested too deep");
     picojson::value document;
     std::string parseError;
-    picojson::parse(document, data, data + length, &parseError);
+    try {
+        picojson::parse(document, data, data + length, &parseError);
+    } catch (const std::exception&) {
+        // picojson throws on a number beyond a double
+        parseError = "number out of range";
+    }
     if (!parseError.empty()) {
         engine::log("error");
         return fail("JSON: " + parseError);
@@ -533,11 +545,6 @@ LogoScene::ScreenFactory& screenFactory() {
     return factory;
 }
 
-std::function<void(std::function<void()>)>& catalogueFetcher() {
-    static std::function<void(std::function<void()>)> fetcher;
-    return fetcher;
-}
-
 const char* screenName(LogoSceneFlow::NextScreen next) {
     return next == LogoSceneFlow::NextScreen::Terms ? "TermsScene" : "GivingFoodScene";
 }
@@ -545,10 +552,6 @@ const char* screenName(LogoSceneFlow::NextScreen next) {
 }  // namespace
 
 void LogoScene::setScreenFactory(ScreenFactory factory) { screenFactory() = std::move(factory); }
-
-void LogoScene::setCatalogueFetcher(std::function<void(std::function<void()> done)> fetcher) {
-    catalogueFetcher() = std::move(fetcher);
-}
 
 LogoScene* LogoScene::create() {
     LogoScene* screen = new (std::nothrow) LogoScene();
@@ -570,12 +573,9 @@ engine::Scene* LogoScene::createScene() {
 
 LogoScene::LogoScene() {
     LogoSceneFlow::Hooks hooks;
+    // either end of the catalogue's download moves on
     hooks.fetchCatalogue = [](std::function<void()> done) {
-        if (catalogueFetcher()) {
-            catalogueFetcher()(std::move(done));
-        } else {
-            done();
-        }
+        SpanletManager::getInstance()->getPopupInfo(gorble::build::kSpanletAppId, done, done);
     };
     hooks.moveScene = [](LogoSceneFlow::NextScreen next) {
         engine::Scene* scene = screenFactory() ? screenFactory()(next) : nullptr;
@@ -584,7 +584,8 @@ LogoScene::LogoScene() {
             return;
         }
         engine::log("[LogoScene] next screen: %s", screenName(next));
-        engine::Director::getInstance()->replaceScene(scene);
+        engine::Scene* cut = TransitionQV::create(TransitionQV::kTypeCutWhite, scene, 0.f);
+        engine::Director::getInstance()->replaceScene(cut ? cut : scene);
     };
     flow_ = std::make_unique<LogoSceneFlow>(std::move(hooks));
 }
@@ -597,8 +598,7 @@ bool LogoScene::init() {
     engine::log("[%s]", "virtual bool LogoScene::init()");
     if (!SceneVane::init()) return false;
     if (GameManager::isJapanese()) {
-        // the ad network's bottom banner has no module on this platform yet
-        engine::log("[LogoScene] bottom banner spot %s", "548558");
+        NendModule::createNADViewBottom(gorble::build::kNendBannerKey, gorble::build::kNendBannerSpot, true);
     } else {
         NativeExt::AdNativeBridge::registerAdMobBanner();
         NativeExt::AdNativeBridge::registerAdMobInterstitial();
@@ -618,6 +618,16 @@ void LogoScene::onExit() {
 
 void LogoScene::initUI() {
     SceneVane::initUI();
+    loading_ = CSLoading::create();
+    engine::Node* wrap = getWrapNode();
+    if (loading_ && wrap) {
+        wrap->addChild(loading_, 0);
+        loading_->playLoop();
+    } else {
+        // without the packaged layer the start-up still runs, over a blank screen
+        loading_ = nullptr;
+        engine::log("[LogoScene] no loading layer");
+    }
     splash_ = engine::Sprite::create("splash.png");
     if (splash_) {
         const engine::Size win = engine::Director::getInstance()->getWinSize();

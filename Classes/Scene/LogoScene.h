@@ -16,6 +16,8 @@
 #include "DataModel/DAO/DatabaseProtocol.h"
 #include "DataModel/Entity/VersionInfoEntity.h"
 
+class CSLoading;
+
 namespace engine {
 class Sprite;
 namespace network {
@@ -201,17 +203,16 @@ private:
     std::shared_ptr<bool> alive_;  // replies arriving after destruction are dropped
 };
 
-// The first screen of every start: the splash over the loading area while the master data is
-// brought up to date, then the game is initialised and the start-up moves on (LogoSceneFlow).
-// It sits inside a plain holder scene.
+// The first screen of every start: the splash over the loading animation while the master data
+// is brought up to date, then the game is initialised, the cross-promotion catalogue is fetched
+// and the start-up moves on through the white cut (LogoSceneFlow). On Japanese devices it also
+// creates the ad network's bottom banner. It sits inside a plain holder scene.
 class LogoScene : public SceneVane {
 public:
     // Builds the screen of a next-screen choice; null while that screen does not exist yet
     // (the move is then only logged). Main thread only.
     using ScreenFactory = std::function<engine::Scene*(LogoSceneFlow::NextScreen)>;
     static void setScreenFactory(ScreenFactory factory);
-    // The catalogue's download for the flow (see LogoSceneFlow::Hooks::fetchCatalogue).
-    static void setCatalogueFetcher(std::function<void(std::function<void()> done)> fetcher);
 
     // A plain holder scene with a new start-up screen as its only child; null on failure.
     static engine::Scene* createScene();
@@ -235,8 +236,11 @@ public:
 
     LogoSceneFlow* getFlow() const { return flow_.get(); }
     engine::Sprite* getSplashSprite() const { return splash_; }
+    // Null when the loading layer could not be built (no packaged scene file).
+    CSLoading* getLoading() const { return loading_; }
 
 private:
     std::unique_ptr<LogoSceneFlow> flow_;
-    engine::Sprite* splash_ = nullptr;  // a child of the screen
+    engine::Sprite* splash_ = nullptr;   // a child of the screen
+    CSLoading* loading_ = nullptr;       // a child of the wrap node
 };

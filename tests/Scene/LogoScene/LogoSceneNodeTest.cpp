@@ -71,6 +71,7 @@ protected:
         ASSERT_GT(server_->start(), 0) << server_->error();
         AppSettings::getInstance()->setStorageHost(server_->baseUrl());
         AppSettings::getInstance()->setTimeHost(server_->baseUrl());
+        AppSettings::getInstance()->setSpanletHost(server_->baseUrl());
         LogoScene::setScreenFactory([this](Next next) -> engine::Scene* {
             next_ = next;
             return nullptr;  // the next screens are not built here
@@ -100,6 +101,7 @@ TEST_F(LogoSceneNodeTest, SplashFadesWhileTheStartUpRunsToTheFeedingScreen) {
     ASSERT_NE(screen, nullptr);
     engine::Sprite* splash = screen->getSplashSprite();
     ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(screen->getLoading(), nullptr) << "no packaged loading layer here; the start-up runs without it";
     EXPECT_FLOAT_EQ(splash->getScaleX(), 6.4f);  // window width / picture width
     EXPECT_FLOAT_EQ(splash->getPosition().x, 320.0f);
     EXPECT_FLOAT_EQ(splash->getPosition().y, 568.0f);
