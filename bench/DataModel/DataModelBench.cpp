@@ -5,11 +5,8 @@
 //   encrypted_vs_plain_file_50k  plain insert into the encrypted file / into an unencrypted one
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,8 @@
 #include "DataModel/Entity/FoodEntity.h"
 #include "DataModel/Entity/PlayerGivingFoodEntity.h"
 #include "engine/base/Log.h"
+#include "support/RatioReporter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -195,46 +194,27 @@ BENCHMARK(BM_PlainInsertUnencrypted)->Unit(benchmark::kMillisecond)->MinTime(2.0
 BENCHMARK(BM_PlayerListRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainPlayerListRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's mean real time per iteration.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::instance().setEchoToStderr(false);
     engine::Log::instance().setCapacity(64);
-    std::string pattern = (std::filesystem::temp_directory_path() / "gorble-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    benchDir() = pattern + "/";
+    const testsupport::TempDir dir("gorble-bench");
+    if (!dir.ok()) return 1;
+    benchDir() = dir.path();
     DatabaseFile::setDirectory(benchDir());
     masterRows();
     playerRows();
 
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char* name, const char* ours, const char* base) {
-        const auto a = reporter.times.find(ours), b = reporter.times.find(base);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("ratio %s %.3f\n", name, a->second / b->second);
-    };
-    ratio("insert_parse_data_50k", "BM_InsertParseData/min_time:2.000",
-          "BM_PlainInsertEncrypted/min_time:2.000");
-    ratio("player_list_rewrite_10k", "BM_PlayerListRewrite/min_time:2.000",
-          "BM_PlainPlayerListRewrite/min_time:2.000");
-    ratio("encrypted_vs_plain_file_50k", "BM_PlainInsertEncrypted/min_time:2.000",
-          "BM_PlainInsertUnencrypted/min_time:2.000");
-    std::error_code ec;
-    std::filesystem::remove_all(benchDir(), ec);
+    reporter.printRatio("insert_parse_data_50k", "BM_InsertParseData/min_time:2.000",
+                        "BM_PlainInsertEncrypted/min_time:2.000");
+    reporter.printRatio("player_list_rewrite_10k", "BM_PlayerListRewrite/min_time:2.000",
+                        "BM_PlainPlayerListRewrite/min_time:2.000");
+    reporter.printRatio("encrypted_vs_plain_file_50k", "BM_PlainInsertEncrypted/min_time:2.000",
+                        "BM_PlainInsertUnencrypted/min_time:2.000");
     return 0;
 }

@@ -6,8 +6,6 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -149,30 +148,16 @@ void BM_PlainBox2dBowl(benchmark::State& state) {
 BENCHMARK(BM_OursBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PlainBox2dBowl)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps the console output and remembers each run's real time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Director::getInstance();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int n : {60, 200}) {
         const std::string arg = "/" + std::to_string(n) + "/min_time:1.000";
-        auto ours = reporter.times.find("BM_OursBowl" + arg);
-        auto plain = reporter.times.find("BM_PlainBox2dBowl" + arg);
-        if (ours == reporter.times.end() || plain == reporter.times.end() || plain->second <= 0) continue;
-        std::printf("ratio physics_%d %.3f\n", n, ours->second / plain->second);
+        reporter.printRatio("physics_" + std::to_string(n), "BM_OursBowl" + arg, "BM_PlainBox2dBowl" + arg);
     }
     benchmark::Shutdown();
     return 0;
