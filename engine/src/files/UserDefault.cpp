@@ -1,4 +1,3 @@
-#include "engine/base/Json.h"
 #include "engine/files/UserDefault.h"
 
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 
 #include <picojson.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
