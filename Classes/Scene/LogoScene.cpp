@@ -30,6 +30,7 @@
 #include "Utils/QVServerTimeUtil.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/Data.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/device/MessageBox.h"
 #include "engine/render/Sprite.h"
@@ -210,12 +211,7 @@ bool ParseCenter::dataParse(const char* data, int length) {
     if (nestingDepth(data, length, kMaxDepth) > kMaxDepth) return fail("nested too deep");
     picojson::value document;
     std::string parseError;
-    try {
-        picojson::parse(document, data, data + length, &parseError);
-    } catch (const std::exception&) {
-        // picojson throws on a number beyond a double
-        parseError = "number out of range";
-    }
+    engine::parseJson(document, data, data + length, parseError);
     if (!parseError.empty()) {
         engine::log("error");
         return fail("JSON: " + parseError);
