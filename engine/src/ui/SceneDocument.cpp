@@ -38,6 +38,8 @@ public:
         return true;
     }
     bool set_number(double f) {
+        // beyond a double: left null (picojson would throw), so the reader names the member and its line
+        if (!std::isfinite(f)) return false;
         *out_ = picojson::value(f);
         return true;
     }

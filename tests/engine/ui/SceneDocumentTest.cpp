@@ -90,6 +90,8 @@ TEST(SceneDocument, BrokenDocumentsGiveTheLine) {
     };
     const Case cases[] = {
         {"{\n\"root\": {\"kind\": \"Node\",,}\n}", 2, "syntax error"},
+        {"{\"root\": {\"kind\": \"Node\",\n \"rotation\": 1e999}}", 2,
+         "must be a number"},  // beyond a double
         {"", 0, "empty"},
         {"{\"root\": {\"kind\": \"Node\"}} x", 1, "text after"},
         {"{\n\"root\": {\n\"kind\": \"Buton\"\n}\n}", 3, "unknown node kind \"Buton\""},
