@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/TempDir.h"
@@ -12,16 +10,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& p, const std::string& s) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << s;
-}
 
 struct RunResult {
     int status;
@@ -58,26 +46,26 @@ protected:
 TEST_F(CsbPack, ScramblesEverythingButSoundsAndDatabases) {
     const std::string doc = "{\"root\": {\"kind\": \"Node\", \"name\": \"n\"}}\n";
     const std::string bin("\x00\xff\x5a\x01", 4);
-    writeFile(dir_ / "src/csb/a/b.csb", doc);
-    writeFile(dir_ / "src/pic/x.png", bin);
-    writeFile(dir_ / "src/sound/se/tap.mp3", bin);
-    writeFile(dir_ / "src/data/seed.db", bin);
-    writeFile(dir_ / "src/data/X.D B", bin);  // read as stored: "db" once blanks go
-    writeFile(dir_ / "src/data/y. db", bin);  // a leading blank stays: scrambled
+    tmp_.write("src/csb/a/b.csb", doc);
+    tmp_.write("src/pic/x.png", bin);
+    tmp_.write("src/sound/se/tap.mp3", bin);
+    tmp_.write("src/data/seed.db", bin);
+    tmp_.write("src/data/X.D B", bin);  // read as stored: "db" once blanks go
+    tmp_.write("src/data/y. db", bin);  // a leading blank stays: scrambled
     auto r = run(pack("csb/a/b.csb pic/x.png sound/se/tap.mp3 data/seed.db 'data/X.D B' 'data/y. db'"));
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string packed = readFile(dir_ / "out/csb/a/b.csb");
+    std::string packed = tmp_.read("out/csb/a/b.csb");
     ASSERT_EQ(packed.size(), doc.size());
     for (size_t i = 0; i < doc.size(); ++i) EXPECT_EQ(static_cast<char>(packed[i] ^ 0x5A), doc[i]);
-    EXPECT_EQ(readFile(dir_ / "out/pic/x.png"), std::string("\x5a\xa5\x00\x5b", 4));
-    EXPECT_EQ(readFile(dir_ / "out/sound/se/tap.mp3"), bin);
-    EXPECT_EQ(readFile(dir_ / "out/data/seed.db"), bin);
-    EXPECT_EQ(readFile(dir_ / "out/data/X.D B"), bin);
-    EXPECT_EQ(readFile(dir_ / "out/data/y. db"), std::string("\x5a\xa5\x00\x5b", 4));
+    EXPECT_EQ(tmp_.read("out/pic/x.png"), std::string("\x5a\xa5\x00\x5b", 4));
+    EXPECT_EQ(tmp_.read("out/sound/se/tap.mp3"), bin);
+    EXPECT_EQ(tmp_.read("out/data/seed.db"), bin);
+    EXPECT_EQ(tmp_.read("out/data/X.D B"), bin);
+    EXPECT_EQ(tmp_.read("out/data/y. db"), std::string("\x5a\xa5\x00\x5b", 4));
 }
 
 TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
-    writeFile(dir_ / "src/csb/ok.csb", "{\"root\": {\"kind\": \"Node\"}}");
+    tmp_.write("src/csb/ok.csb", "{\"root\": {\"kind\": \"Node\"}}");
     ASSERT_EQ(run(pack("csb/ok.csb")).status, 0);
     struct Case {
         const char* text;
@@ -90,7 +78,7 @@ TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
          "ok.csb:4: error: \"visible\" must be true or false"},
     };
     for (const Case& c : cases) {
-        writeFile(dir_ / "src/csb/ok.csb", c.text);
+        tmp_.write("src/csb/ok.csb", c.text);
         auto r = run(pack("csb/ok.csb"));
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
@@ -99,14 +87,14 @@ TEST_F(CsbPack, BrokenDocumentFailsWithFileAndLineAndLeavesNoOutput) {
 }
 
 TEST_F(CsbPack, RejectsBadArgumentsAndPathsOutsideTheSource) {
-    writeFile(dir_ / "src/a.png", "x");
-    writeFile(dir_ / "outside.png", "x");
+    tmp_.write("src/a.png", "x");
+    tmp_.write("outside.png", "x");
     EXPECT_EQ(run(pack("../outside.png")).status, 1);
     EXPECT_FALSE(fs::exists(dir_ / "outside.png.part"));
     EXPECT_EQ(run(pack("missing.png")).status, 1);
     EXPECT_EQ(run("--byte 300 --src-root a --out-root b c").status, 2);
     EXPECT_EQ(run("--src-root a --out-root b c").status, 2);
-    writeFile(dir_ / "bad.csb", "{");
+    tmp_.write("bad.csb", "{");
     auto r = run("--check " + (dir_ / "bad.csb").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("bad.csb:1:"), std::string::npos) << r.output;
