@@ -1,22 +1,10 @@
 #include "engine/ui/Button.h"
 
-#include <new>
-
 #include "UiDraw.h"
 
 namespace engine::ui {
 
 Button::Button() = default;
-
-Button* Button::create() {
-    auto* b = new (std::nothrow) Button();
-    if (b && b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
-}
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {

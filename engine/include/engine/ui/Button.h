@@ -12,7 +12,7 @@ namespace engine::ui {
 // Touch enabled from creation.
 class Button : public Widget {
 public:
-    static Button* create();
+    ENGINE_CREATE_FUNC(Button)
     static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "", TextureResType type = TextureResType::Local);
     Button();
