@@ -5,15 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gorble/BuildSettings.h>
 
+#include "Base/AppDelegate.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
@@ -21,6 +19,8 @@
 #include "MasterData.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
+#include "support/RatioReporter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -167,47 +167,26 @@ BENCHMARK(BM_PlainBulkInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::instance().setEchoToStderr(false);
     engine::Log::instance().setCapacity(64);
-    std::string pattern = (std::filesystem::temp_directory_path() / "gorble-mgr-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    benchDir() = pattern + "/";
+    const testsupport::TempDir dir("gorble-mgr-bench");
+    if (!dir.ok()) return 1;
+    benchDir() = dir.path();
     DatabaseFile::setDirectory(benchDir());
-    PlayerDAO<PlayerEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerGivingFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerMogEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerRankingEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerEatFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerCostumeEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerDataMigrationEntity>::getInstance()->createTable();
+    AppDelegate::initSqlite();
     prepare();
 
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char* name, const char* ours, const char* base) {
-        const auto a = reporter.times.find(ours), b = reporter.times.find(base);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("ratio %s %.3f\n", name, a->second / b->second);
-    };
-    ratio("master_import_6_groups_2000_rows", "BM_ImportAllGroups/min_time:2.000", "BM_PlainBulkInsert/min_time:2.000");
-    ratio("save_player_data_10000_mogs", "BM_SavePlayerData/min_time:2.000", "BM_PlainRewrite/min_time:2.000");
+    reporter.printRatio("master_import_6_groups_2000_rows", "BM_ImportAllGroups/min_time:2.000",
+                        "BM_PlainBulkInsert/min_time:2.000");
+    reporter.printRatio("save_player_data_10000_mogs", "BM_SavePlayerData/min_time:2.000",
+                        "BM_PlainRewrite/min_time:2.000");
     GameManager::destroy();
-    std::error_code ec;
-    std::filesystem::remove_all(benchDir(), ec);
     return 0;
 }

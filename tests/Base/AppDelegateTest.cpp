@@ -11,6 +11,7 @@
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
+#include "Manager/ManagerTestSupport.h"
 #include "Native/AdNativeBridge.h"
 #include "Scene/LogoScene.h"
 #include "Service/CommonService.h"
@@ -21,15 +22,7 @@
 
 namespace {
 
-void destroyPlayerTables() {
-    PlayerDAO<PlayerEntity>::destroy();
-    PlayerDAO<PlayerGivingFoodEntity>::destroy();
-    PlayerDAO<PlayerMogEntity>::destroy();
-    PlayerDAO<PlayerRankingEntity>::destroy();
-    PlayerDAO<PlayerEatFoodEntity>::destroy();
-    PlayerDAO<PlayerCostumeEntity>::destroy();
-    PlayerDAO<PlayerDataMigrationEntity>::destroy();
-}
+using managertest::destroyPlayerTables;
 
 class AppDelegateTest : public BaseSceneTest {
 protected:

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Base/AppDelegate.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
+#include "support/TempDir.h"
 
 namespace managertest {
 
-// Every player table object rebuilt on `directory` and every player table created, as the
-// launch does.
-inline void initPlayerTables() {
+// Drops every player table object, so the next use opens the file of the current folder.
+inline void destroyPlayerTables() {
     PlayerDAO<PlayerEntity>::destroy();
     PlayerDAO<PlayerGivingFoodEntity>::destroy();
     PlayerDAO<PlayerMogEntity>::destroy();
@@ -22,36 +20,29 @@ inline void initPlayerTables() {
     PlayerDAO<PlayerEatFoodEntity>::destroy();
     PlayerDAO<PlayerCostumeEntity>::destroy();
     PlayerDAO<PlayerDataMigrationEntity>::destroy();
-    PlayerDAO<PlayerEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerGivingFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerMogEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerRankingEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerEatFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerCostumeEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerDataMigrationEntity>::getInstance()->createTable();
+}
+
+// Every player table object rebuilt on the current folder and every player table created, as
+// the launch does.
+inline void initPlayerTables() {
+    destroyPlayerTables();
+    AppDelegate::initSqlite();
 }
 
 // A fresh directory for the database file, removed afterwards.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gorble-mgr-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        path_ = made ? std::string(made) + "/" : std::string("./");
+    TempDir() : dir_("gorble-mgr") {
+        EXPECT_TRUE(dir_.ok());
+        path_ = dir_.ok() ? dir_.path() : std::string("./");
         DatabaseFile::setDirectory(path_);
     }
-    ~TempDir() {
-        DatabaseFile::setDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    ~TempDir() { DatabaseFile::setDirectory(""); }
     const std::string& path() const { return path_; }
     std::string db() const { return path_ + DatabaseFile::kFileName; }
 
 private:
+    testsupport::TempDir dir_;
     std::string path_;
 };
 

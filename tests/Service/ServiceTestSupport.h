@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
+#include "Manager/ManagerTestSupport.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
@@ -90,12 +90,8 @@ protected:
     void SetUp() override {
         setenv("TZ", "JST-9", 1);
         tzset();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gorble-svc-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        ASSERT_NE(made, nullptr);
-        dir_ = std::string(made) + "/";
+        ASSERT_TRUE(tempDir_.ok());
+        dir_ = tempDir_.path();
         DatabaseFile::setDirectory(dir_);
 
         now_ = kNow;
@@ -110,22 +106,8 @@ protected:
         engine::Director::getInstance()->setOpenGLView(view_);
 
         // objects of an earlier test in this process still point at its folder
-        PlayerDAO<PlayerEntity>::destroy();
-        PlayerDAO<PlayerGivingFoodEntity>::destroy();
-        PlayerDAO<PlayerMogEntity>::destroy();
-        PlayerDAO<PlayerRankingEntity>::destroy();
-        PlayerDAO<PlayerEatFoodEntity>::destroy();
-        PlayerDAO<PlayerCostumeEntity>::destroy();
-        PlayerDAO<PlayerDataMigrationEntity>::destroy();
         pointMastersHere();
-
-        PlayerDAO<PlayerEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerGivingFoodEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerMogEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerRankingEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerEatFoodEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerCostumeEntity>::getInstance()->createTable();
-        PlayerDAO<PlayerDataMigrationEntity>::getInstance()->createTable();
+        managertest::initPlayerTables();
 
         writeDefaultMasters();
     }
@@ -138,8 +120,6 @@ protected:
         QVUtils::TimeUtil::setDeviceClock({});
         QVUtils::TimeUtil::_diffTimeFromServer = 0;
         DatabaseFile::setDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     template <typename... E>
@@ -259,6 +239,7 @@ protected:
 
     void setNow(long now) { now_ = now; }
 
+    testsupport::TempDir tempDir_{"gorble-svc"};
     std::string dir_;
     long now_ = kNow;
     engine::GLView* view_ = nullptr;
