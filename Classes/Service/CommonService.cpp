@@ -13,6 +13,7 @@
 #include "Native/NotificationNativeBridge.h"
 #include "Native/ShareNativeBridge.h"
 #include "Service/GivingFoodService.h"
+#include "Service/WholeSeconds.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -25,13 +26,7 @@
 
 namespace {
 
-// Truncates toward zero into the 32-bit range of the stored stamps; NaN gives 0.
-long wholeSeconds(double seconds) {
-    if (!(seconds == seconds)) return 0;
-    if (seconds >= 2147483647.0) return 2147483647L;
-    if (seconds <= -2147483648.0) return -2147483648L;
-    return static_cast<long>(seconds);
-}
+using servicetime::wholeSeconds;
 
 constexpr const char* kSourceFile = "jni/../../../Classes/Service/CommonService";
 constexpr int kAdRelayErrorLine = 258;

@@ -10,18 +10,13 @@
 #include "Service/CostumeService.h"
 #include "Service/OrbService.h"
 #include "Service/RankingService.h"
+#include "Service/WholeSeconds.h"
 #include "Utils/QVUtils.h"
 #include "engine/scene/Director.h"
 
 namespace {
 
-// Truncates toward zero into the 32-bit range of the stored stamps; NaN gives 0.
-long wholeSeconds(double seconds) {
-    if (!(seconds == seconds)) return 0;
-    if (seconds >= 2147483647.0) return 2147483647L;
-    if (seconds <= -2147483648.0) return -2147483648L;
-    return static_cast<long>(seconds);
-}
+using servicetime::wholeSeconds;
 
 // A whole-number percent 0..99 for the band and threshold draws.
 float percentDraw() {
