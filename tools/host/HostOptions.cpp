@@ -1,24 +1,10 @@
 #include "HostOptions.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "HostNumber.h"
 
 namespace host {
-
-namespace {
-
-bool parseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 const char* usageText() {
     return "usage: gorble-host [options]\n"

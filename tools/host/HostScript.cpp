@@ -1,24 +1,13 @@
 #include "HostScript.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <sstream>
+
+#include "HostNumber.h"
 
 namespace host {
 
 namespace {
-
-bool number(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno || *end || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
 
 bool isIdentifier(const std::string& s) {
     if (s.empty()) return false;
@@ -49,11 +38,11 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         cmd.line = lineNo;
         const std::string& verb = w[0];
         if (verb == "wait") {
-            if (w.size() != 2 || !number(w[1], cmd.a) || cmd.a < 0)
+            if (w.size() != 2 || !parseNumber(w[1], cmd.a) || cmd.a < 0)
                 return fail("wait wants a number of seconds");
             cmd.kind = ScriptCommand::Kind::Wait;
         } else if (verb == "touch") {
-            if (w.size() != 4 || !number(w[2], cmd.a) || !number(w[3], cmd.b))
+            if (w.size() != 4 || !parseNumber(w[2], cmd.a) || !parseNumber(w[3], cmd.b))
                 return fail("touch wants down|move|up X Y");
             if (w[1] == "down")
                 cmd.kind = ScriptCommand::Kind::TouchDown;
@@ -64,7 +53,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             else
                 return fail("touch wants down, move or up, not \"" + w[1] + "\"");
         } else if (verb == "tilt") {
-            if (w.size() != 4 || !number(w[1], cmd.a) || !number(w[2], cmd.b) || !number(w[3], cmd.c))
+            if (w.size() != 4 || !parseNumber(w[1], cmd.a) || !parseNumber(w[2], cmd.b) || !parseNumber(w[3], cmd.c))
                 return fail("tilt wants X Y Z");
             cmd.kind = ScriptCommand::Kind::Tilt;
         } else if (verb == "background" || verb == "foreground") {
@@ -84,7 +73,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.kind = ScriptCommand::Kind::ExpectScene;
             cmd.text = w[1];
             cmd.a = kDefaultExpectTimeout;
-            if (w.size() == 3 && (!number(w[2], cmd.a) || cmd.a < 0))
+            if (w.size() == 3 && (!parseNumber(w[2], cmd.a) || cmd.a < 0))
                 return fail("bad time-out \"" + w[2] + "\"");
         } else if (verb == "expect-log") {
             if (w.size() < 2) return fail("expect-log wants the text to wait for");
