@@ -13,6 +13,7 @@
 #include "Native/CommonNativeBridge.h"
 #include "Native/LobiNativeBridge.h"
 #include "Native/NativeEntryPoints.h"
+#include "Native/NativeTestSupport.h"
 #include "Native/NotificationNativeBridge.h"
 #include "Native/SensorNativeBridge.h"
 #include "Native/ShareNativeBridge.h"
@@ -29,10 +30,7 @@ namespace {
 class NativeBridgesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testjvm::start());
-        static const bool bound = registerNativeCallbacks();
-        ASSERT_TRUE(bound);
-        testjvm::reset();
+        ASSERT_TRUE(nativetest::startJavaSide());
         engine::Director::getInstance()->reset();
         clearSlots();
     }

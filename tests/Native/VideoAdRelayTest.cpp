@@ -14,6 +14,7 @@
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
 #include "Native/NativeEntryPoints.h"
+#include "Native/NativeTestSupport.h"
 #include "Service/CommonService.h"
 #include "engine/files/FileUtils.h"
 #include "engine/jni/TestJvm.h"
@@ -37,10 +38,7 @@ public:
 class VideoAdRelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testjvm::start());
-        static const bool bound = NativeExt::registerNativeCallbacks();
-        ASSERT_TRUE(bound);
-        testjvm::reset();
+        ASSERT_TRUE(nativetest::startJavaSide());
         std::string tmpl = (std::filesystem::temp_directory_path() / "gorble-relay-XXXXXX").string();
         ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
         dir_ = tmpl;

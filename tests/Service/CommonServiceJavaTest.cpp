@@ -8,6 +8,7 @@
 #include "Native/AdNativeBridge.h"
 #include "Native/CommonNativeBridge.h"
 #include "Native/NativeEntryPoints.h"
+#include "Native/NativeTestSupport.h"
 #include "Native/ShareNativeBridge.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
@@ -26,10 +27,7 @@ using servicetest::writeMaster;
 class CommonServiceJavaTest : public servicetest::World {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testjvm::start());
-        static const bool bound = NativeExt::registerNativeCallbacks();
-        ASSERT_TRUE(bound);
-        testjvm::reset();
+        ASSERT_TRUE(nativetest::startJavaSide());
         World::SetUp();
         CommonService::resetAdstirVideoFlags();
         clearSlots();

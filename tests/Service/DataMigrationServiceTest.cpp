@@ -1,3 +1,4 @@
+#include "Native/NativeTestSupport.h"
 #include "Service/DataMigrationService.h"
 
 #include <chrono>
@@ -366,10 +367,7 @@ TEST_F(DataMigrationIssueTest, AStaleUploadReportIsDropped) {
 class DataMigrationJavaTest : public DataMigrationServiceTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testjvm::start());
-        static const bool bound = NativeExt::registerNativeCallbacks();
-        ASSERT_TRUE(bound);
-        testjvm::reset();
+        ASSERT_TRUE(nativetest::startJavaSide());
         DataMigrationServiceTest::SetUp();
         engine::jni::JniHelper::callStaticVoidMethod(testjvm::kActivity, "setStoreDir",
                                                      "(Ljava/lang/String;)V", root_ + "store/objects");

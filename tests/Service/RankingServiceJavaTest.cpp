@@ -7,6 +7,7 @@
 #include "DataModel/Entity/RankingEatCount.h"
 #include "Native/LobiNativeBridge.h"
 #include "Native/NativeEntryPoints.h"
+#include "Native/NativeTestSupport.h"
 #include "Service/RankingService.h"
 #include "Service/ServiceTestSupport.h"
 #include "Service/TutorialService.h"
@@ -29,10 +30,7 @@ std::string localDate(long t) {
 class RankingServiceJavaTest : public servicetest::World {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testjvm::start());
-        static const bool bound = NativeExt::registerNativeCallbacks();
-        ASSERT_TRUE(bound);
-        testjvm::reset();
+        ASSERT_TRUE(nativetest::startJavaSide());
         World::SetUp();
         std::vector<std::vector<std::string>> rows;
         for (int id : {1, 2})
