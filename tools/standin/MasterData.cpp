@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include <minizip/zip.h>
 #include <picojson.h>
+
+#include "engine/base/Json.h"
 
 namespace standin {
 
@@ -51,7 +55,10 @@ std::string substituteDates(const std::string& text, std::time_t today) {
 }
 
 std::string makeZip(const std::string& entryName, const std::string& bytes) {
-    char path[] = "/tmp/standin-zip-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "standin-zip-XXXXXX").string();
+    std::vector<char> pathBuf(pattern.begin(), pattern.end());
+    pathBuf.push_back('\0');
+    char* path = pathBuf.data();
     int fd = mkstemp(path);
     if (fd < 0) return {};
     close(fd);
@@ -86,7 +93,7 @@ bool MasterData::load() {
         }
         text = substituteDates(text, today_);
         picojson::value v;
-        std::string err = picojson::parse(v, text);
+        std::string err = engine::parseJson(v, text);
         if (!err.empty()) {
             error_ = path + ": " + err;
             return false;

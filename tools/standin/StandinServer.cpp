@@ -13,6 +13,8 @@
 
 #include <gorble/BuildSettings.h>
 
+#include "engine/base/Json.h"
+
 #include "MasterData.h"
 #include "TransferStore.h"
 
@@ -269,7 +271,7 @@ void Server::installRoutes() {
         FailMode mode = failureFor(req.path);
         if (applyFailure(req, res, mode)) return;
         picojson::value v;
-        std::string err = picojson::parse(v, req.body);
+        std::string err = engine::parseJson(v, req.body);
         if (!err.empty() || !v.is<picojson::object>()) {
             res.status = 400;
             res.set_content("{\"error\":\"bad request\"}", "application/json");
@@ -330,7 +332,7 @@ void Server::installRoutes() {
         if (applyFailure(req, res, mode)) return;
         picojson::value v;
         bool used = false;
-        if (picojson::parse(v, req.body).empty() && v.is<picojson::object>()) {
+        if (engine::parseJson(v, req.body).empty() && v.is<picojson::object>()) {
             const auto& o = v.get<picojson::object>();
             auto it = o.find("_id");
             if (it != o.end() && it->second.is<std::string>())
