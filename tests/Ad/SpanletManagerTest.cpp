@@ -27,6 +27,7 @@
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/TestJvm.h"
 #include "engine/network/HttpClient.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
@@ -105,12 +106,8 @@ protected:
     void SetUp() override {
         setenv("TZ", "JST-9", 1);
         tzset();
-        std::string pattern = (fs::temp_directory_path() / "gorble-spanlet-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        ASSERT_NE(made, nullptr);
-        dir_ = made;
+        ASSERT_TRUE(tempDir_.ok());
+        dir_ = tempDir_.path().substr(0, tempDir_.path().size() - 1);  // no trailing "/"
         engine::FileUtils::getInstance()->setWritablePath(dir_ + "/writable");
         UserDefault::destroyInstance();
 
@@ -134,8 +131,6 @@ protected:
         QVUtils::TimeUtil::setDeviceClock({});
         UserDefault::destroyInstance();
         engine::FileUtils::getInstance()->reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     static SpanletManager* manager() { return SpanletManager::getInstance(); }
@@ -185,6 +180,7 @@ protected:
         return successes ? "success" : "failure";
     }
 
+    testsupport::TempDir tempDir_{"gorble-spanlet"};
     std::string dir_;
     long now_ = kNow;
     std::set<std::string> installed_;

@@ -19,14 +19,13 @@
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
+#include "support/TempDir.h"
 
 class BaseSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::string tmpl = (fs::temp_directory_path() / "gorble-base-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        root_ = tmpl + "/";
+        ASSERT_TRUE(tempDir_.ok());
+        root_ = tempDir_.path();
         auto* files = engine::FileUtils::getInstance();
         files->reset();
         files->setDefaultResourceRootPath(packageRoot());
@@ -52,8 +51,6 @@ protected:
         engine::Director::getInstance()->reset();
         engine::FileUtils::getInstance()->reset();
         engine::AudioEngine::getInstance()->reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     // Where packaged files are read from; tests that use the packed scene files override it.
@@ -97,6 +94,7 @@ protected:
         touchEnded(p, id);
     }
 
+    testsupport::TempDir tempDir_{"gorble-base"};
     std::string root_;
     engine::GLView* view_ = nullptr;
     engine::Scene* scene_ = nullptr;

@@ -1,7 +1,5 @@
 #include "Csb/CSPopupCommon.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -26,12 +25,8 @@ constexpr float kTick = 1.f / 30.f;
 class CSPopupCommonTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gorble-popup-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        ASSERT_NE(made, nullptr);
-        dir_ = std::string(made) + "/";
+        ASSERT_TRUE(tempDir_.ok());
+        dir_ = tempDir_.path();
         DatabaseFile::setDirectory(dir_);  // the widgets' base builds the game manager
 
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
@@ -54,8 +49,6 @@ protected:
         GameManager::destroy();
         engine::FileUtils::getInstance()->reset();
         DatabaseFile::setDirectory("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     static engine::Director* director() { return engine::Director::getInstance(); }
@@ -84,6 +77,7 @@ protected:
         return popup->getCsb()->getChildByName("window")->getChildByName("group")->getChildByName(name);
     }
 
+    testsupport::TempDir tempDir_{"gorble-popup"};
     std::string dir_;
     engine::GLView* view_ = nullptr;
     engine::Scene* scene_ = nullptr;

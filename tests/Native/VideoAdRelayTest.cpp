@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "engine/jni/TestJvm.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -39,10 +39,8 @@ class VideoAdRelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(nativetest::startJavaSide());
-        std::string tmpl = (std::filesystem::temp_directory_path() / "gorble-relay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        dir_ = tmpl;
-        engine::FileUtils::getInstance()->setWritablePath(dir_ + "/");
+        ASSERT_TRUE(dir_.ok());
+        engine::FileUtils::getInstance()->setWritablePath(dir_.path());
         auto* d = engine::Director::getInstance();
         d->reset();
         auto* view = engine::GLView::create("relay-test");
@@ -61,8 +59,6 @@ protected:
         GameManager::destroy();
         CommonService::resetAdstirVideoFlags();
         engine::FileUtils::getInstance()->reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     static void deliver() {
         ASSERT_TRUE(testjvm::awaitIdle());
@@ -70,7 +66,7 @@ protected:
         engine::Director::getInstance()->step(1.f / 30.f);
     }
 
-    std::string dir_;
+    testsupport::TempDir dir_{"gorble-relay"};
     VideoScreen* screen_ = nullptr;
 };
 

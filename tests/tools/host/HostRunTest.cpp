@@ -18,6 +18,7 @@
 
 #include "DataModel/DAO/DatabaseFile.h"
 #include "engine/render/Image.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -54,15 +55,8 @@ struct HostRun {
 class HostRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gorble-host-test-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_TRUE(tempDir_.ok());
+        dir_ = fs::path(tempDir_.path()).parent_path();  // the folder itself, no trailing "/"
     }
 
     // Runs the host on this test's folders with the script; bounded by a time-out.
@@ -111,6 +105,7 @@ protected:
         return !query("SELECT name FROM sqlite_master WHERE type='table' AND name='" + name + "'").empty();
     }
 
+    testsupport::TempDir tempDir_{"gorble-host-test"};
     fs::path dir_;
 };
 

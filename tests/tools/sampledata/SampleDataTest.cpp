@@ -28,6 +28,7 @@
 #include "engine/base/Data.h"
 #include "engine/render/Image.h"
 #include "engine/zip/ZipFile.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -184,10 +185,9 @@ std::time_t localTime(const std::string& text, const char* format) {
 class SampleDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/gorble-sampledata-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        dir_ = std::string(made) + "/";
+        tempDir_ = new testsupport::TempDir("gorble-sampledata");
+        ASSERT_TRUE(tempDir_->ok());
+        dir_ = tempDir_->path();
         DatabaseFile::setDirectory(dir_);
         now_ = std::time(nullptr);
         data_ = new standin::MasterData(SAMPLE_DATA_DIR, now_);
@@ -218,8 +218,8 @@ protected:
     }
     static void TearDownTestSuite() {
         DatabaseFile::setDirectory("");
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        delete tempDir_;
+        tempDir_ = nullptr;
         delete data_;
         data_ = nullptr;
     }
@@ -238,12 +238,14 @@ protected:
         return record;
     }
 
+    static testsupport::TempDir* tempDir_;
     static std::string dir_;
     static std::time_t now_;
     static standin::MasterData* data_;
     static std::map<std::string, ParsedTable> parsed_;
 };
 
+testsupport::TempDir* SampleDataTest::tempDir_ = nullptr;
 std::string SampleDataTest::dir_;
 std::time_t SampleDataTest::now_ = 0;
 standin::MasterData* SampleDataTest::data_ = nullptr;
