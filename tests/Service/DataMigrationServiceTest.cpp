@@ -1,4 +1,3 @@
-#include "Native/NativeTestSupport.h"
 #include "Service/DataMigrationService.h"
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <gorble/BuildSettings.h>
 
 #include "Base/ApiCenter.h"
+#include "Base/ApiCenterTestServer.h"
 #include "Service/ServiceTestSupport.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
@@ -21,6 +21,7 @@
 
 #include "Native/AWSNativeBridge.h"
 #include "Native/NativeEntryPoints.h"
+#include "Native/NativeTestSupport.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/TestJvm.h"
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using apitest::pumpUntil;
 using Result = DataMigrationService::Result;
 
 std::string readFile(const std::string& path) {
@@ -127,15 +129,6 @@ protected:
         svc()->migrate(code, [&result](Result r) { result = r; });
         pumpUntil([&result] { return result != -1; });
         return result;
-    }
-    static bool pumpUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            engine::MainThreadQueue::instance().runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
     // The engine's HTTP client names the URL of a failed request, which carries the code by
     // the protocol; every other line must not.
