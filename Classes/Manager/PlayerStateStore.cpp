@@ -41,6 +41,17 @@ int updateRowOne(sqlite3* db, const E& record, const char* table) {
     return SQLITE_OK;
 }
 
+// The row of the first record of each id, in list order; a later record with a taken id is
+// left out.
+template <typename E, typename ToRow>
+std::vector<TypedRow> firstOfEachId(const std::vector<E>& list, ToRow toRow) {
+    std::set<std::int32_t> written;
+    std::vector<TypedRow> rows;
+    for (const E& e : list)
+        if (written.insert(e.id).second) rows.push_back(toRow(e));
+    return rows;
+}
+
 template <typename E>
 int rewrite(const std::vector<TypedRow>& rows) {
     return PlayerDAO<E>::getInstance()->insertMultipleRecords(rows, true);
@@ -90,27 +101,17 @@ std::vector<TypedRow> PlayerStateStore::mogRows(const std::vector<PlayerMogEntit
 }
 
 std::vector<TypedRow> PlayerStateStore::rankingRows(const std::vector<PlayerRankingEntity>& list) {
-    std::set<std::int32_t> written;
-    std::vector<TypedRow> rows;
-    for (const PlayerRankingEntity& r : list)
-        if (written.insert(r.id).second) rows.push_back(r.convertToMap());
-    return rows;
+    return firstOfEachId(list, [](const PlayerRankingEntity& r) { return r.convertToMap(); });
 }
 
 std::vector<TypedRow> PlayerStateStore::eatFoodRows(const std::vector<PlayerEatFoodEntity>& list) {
-    std::set<std::int32_t> written;
-    std::vector<TypedRow> rows;
-    for (const PlayerEatFoodEntity& e : list)
-        if (written.insert(e.id).second) rows.push_back(e.convertToMap());
-    return rows;
+    return firstOfEachId(list, [](const PlayerEatFoodEntity& e) { return e.convertToMap(); });
 }
 
 std::vector<TypedRow> PlayerStateStore::costumeRows(const std::vector<PlayerCostumeEntity>& list) {
-    std::set<std::int32_t> written;
-    std::vector<TypedRow> rows;
-    for (const PlayerCostumeEntity& c : list)
-        if (written.insert(c.id).second) rows.push_back({{kColumnInteger, std::to_string(c.id)}});
-    return rows;
+    return firstOfEachId(list, [](const PlayerCostumeEntity& c) {
+        return TypedRow{{kColumnInteger, std::to_string(c.id)}};
+    });
 }
 
 int PlayerStateStore::save(const PlayerState& state, float windowWidth, float windowHeight) {
