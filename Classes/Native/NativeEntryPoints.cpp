@@ -23,6 +23,12 @@ std::string copyText(JNIEnv* env, jstring text) {
     return engine::jni::JniHelper::toUtf8(env, text);
 }
 
+// The table entry binding the Java callback `m` to the entry point `fn`.
+template <typename Fn>
+JNINativeMethod nativeMethod(const NativeExt::JavaMethodSignature& m, Fn* fn) {
+    return {const_cast<char*>(m.name), const_cast<char*>(m.signature), reinterpret_cast<void*>(fn)};
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,20 +77,13 @@ namespace NativeExt {
 bool registerNativeCallbacks() {
     using namespace JavaCallback;
     const JNINativeMethod methods[] = {
-        {const_cast<char*>(kCbShare.name), const_cast<char*>(kCbShare.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbShare)},
-        {const_cast<char*>(kCbReview.name), const_cast<char*>(kCbReview.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbReview)},
-        {const_cast<char*>(kCbAd.name), const_cast<char*>(kCbAd.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbAd)},
-        {const_cast<char*>(kCbAws.name), const_cast<char*>(kCbAws.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbAws)},
-        {const_cast<char*>(kCbSendRanking.name), const_cast<char*>(kCbSendRanking.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbSendRanking)},
-        {const_cast<char*>(kCbGetRankingList.name), const_cast<char*>(kCbGetRankingList.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbGetRankingList)},
-        {const_cast<char*>(kCbGetRankingDetail.name), const_cast<char*>(kCbGetRankingDetail.signature),
-         reinterpret_cast<void*>(&Java_jp_vemm_gorble_AppActivity_cbGetRankingDetail)},
+        nativeMethod(kCbShare, &Java_jp_vemm_gorble_AppActivity_cbShare),
+        nativeMethod(kCbReview, &Java_jp_vemm_gorble_AppActivity_cbReview),
+        nativeMethod(kCbAd, &Java_jp_vemm_gorble_AppActivity_cbAd),
+        nativeMethod(kCbAws, &Java_jp_vemm_gorble_AppActivity_cbAws),
+        nativeMethod(kCbSendRanking, &Java_jp_vemm_gorble_AppActivity_cbSendRanking),
+        nativeMethod(kCbGetRankingList, &Java_jp_vemm_gorble_AppActivity_cbGetRankingList),
+        nativeMethod(kCbGetRankingDetail, &Java_jp_vemm_gorble_AppActivity_cbGetRankingDetail),
     };
     static_assert(sizeof(methods) / sizeof(methods[0]) == kJavaCallbackCount, "every callback is bound");
     return engine::jni::JniHelper::registerNatives(kAppActivityClass, methods,
