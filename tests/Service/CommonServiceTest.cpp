@@ -17,14 +17,7 @@ using servicetest::writeMaster;
 
 const char* const kWarning = "端末時刻がゲーム内時刻とズレているため、\n一部の機能が制限されます";
 
-std::string dateText(long time) {
-    std::time_t t = static_cast<std::time_t>(time);
-    std::tm fields{};
-    localtime_r(&t, &fields);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &fields);
-    return buffer;
-}
+using servicetest::localDate;
 
 class CommonServiceTest : public servicetest::World {
 protected:
@@ -169,7 +162,7 @@ TEST_F(CommonServiceTest, DailyVideoRefillAcrossDayMonthAndYear) {
         common->recoverVideoCountIfPossible();
         const PlayerEntity p = gm->getPlayerEntity();
         EXPECT_EQ(p.available_video_count, c.refill ? 3 : 0)
-            << dateText(c.lastPlayed) << " -> " << dateText(c.now);
+            << localDate(c.lastPlayed) << " -> " << localDate(c.now);
         EXPECT_EQ(p.last_played_at, static_cast<int>(c.refill ? c.now : c.lastPlayed));
         if (c.refill) {
             const PlayerEntity stored = storedPlayer();  // saved at once
@@ -193,9 +186,9 @@ TEST_F(CommonServiceTest, VideoAllowanceOfTheTermOrTheSystemDefault) {
     EXPECT_EQ(common->getVideoCount(), 3);
     writeMaster<VideoCountConditionEntity>("video_count_condition",
                                            {{"id", 'k'}, {"count", 'i'}, {"start", 't'}, {"end", 't'}},
-                                           {{"1", "9", dateText(kNow - 7200), dateText(kNow - 3600)},
-                                            {"2", "7", dateText(kNow - 60), dateText(kNow + 60)},
-                                            {"3", "5", dateText(kNow - 60), dateText(kNow + 60)}});
+                                           {{"1", "9", localDate(kNow - 7200), localDate(kNow - 3600)},
+                                            {"2", "7", localDate(kNow - 60), localDate(kNow + 60)},
+                                            {"3", "5", localDate(kNow - 60), localDate(kNow + 60)}});
     EXPECT_EQ(common->getVideoCount(), 7);
     setNow(kNow + 60);  // the end is inclusive
     EXPECT_EQ(common->getVideoCount(), 7);
@@ -217,7 +210,7 @@ TEST_F(CommonServiceTest, DailyShareFlagResetsOnANewDay) {
             p.last_played_at = static_cast<int>(c.lastPlayed);
         });
         common->onStartPlaying();
-        EXPECT_EQ(gm->getPlayerEntity().is_daily_shared, c.stillShared) << dateText(c.lastPlayed);
+        EXPECT_EQ(gm->getPlayerEntity().is_daily_shared, c.stillShared) << localDate(c.lastPlayed);
     }
 }
 

@@ -181,24 +181,9 @@ TEST_F(GivingFoodServiceTest, FoodDrawBandEdges) {
 }
 
 TEST_F(GivingFoodServiceTest, EventBandGivesTheRunningEventsFood) {
-    auto date = [](long time) {
-        std::time_t t = static_cast<std::time_t>(time);
-        std::tm fields{};
-        localtime_r(&t, &fields);
-        char buffer[32];
-        std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &fields);
-        return std::string(buffer);
-    };
+    auto date = servicetest::localDate;
     // event 1 is over, event 2 runs with food 77
-    writeMaster<RankingEntity>(
-        "ranking",
-        {{"id", 'k'},
-         {"lobiId", 't'},
-         {"foodId", 'i'},
-         {"start", 't'},
-         {"end", 't'},
-         {"resultEnd", 't'},
-         {"version", 't'}},
+    writeRankings(
         {{"1", "b1", "66", date(kNow - 9000), date(kNow - 7200), date(kNow - 3600), ""},
          {"2", "b2", "77", date(kNow - 3600), date(kNow + 3600), date(kNow + 7200), ""}});
     startFood();

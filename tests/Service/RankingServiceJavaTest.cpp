@@ -18,14 +18,7 @@ namespace {
 
 using engine::jni::JniHelper;
 
-std::string localDate(long t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
+using servicetest::localDate;
 
 class RankingServiceJavaTest : public servicetest::World {
 protected:

@@ -9,14 +9,7 @@
 
 namespace {
 
-std::string localDate(long t) {
-    std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
+using servicetest::localDate;
 
 struct Event {
     int id;
@@ -33,15 +26,7 @@ protected:
         for (const Event& e : events)
             rows.push_back({std::to_string(e.id), e.lobiId, std::to_string(e.foodId), localDate(e.start),
                             localDate(e.end), localDate(e.resultEnd), e.version});
-        servicetest::writeMaster<RankingEntity>("ranking",
-                                                {{"id", 'k'},
-                                                 {"lobiId", 't'},
-                                                 {"foodId", 'i'},
-                                                 {"start", 't'},
-                                                 {"end", 't'},
-                                                 {"resultEnd", 't'},
-                                                 {"version", 't'}},
-                                                rows);
+        writeRankings(rows);
     }
     // The manager started with the tutorial at `phase`.
     RankingService* startAt(int phase = 10) {

@@ -83,6 +83,16 @@ inline long localTime(int year, int month, int day, int hour = 12, int minute = 
     return static_cast<long>(std::mktime(&t));
 }
 
+// The "YYYY-MM-DD hh:mm:ss" text the master tables hold for a device time, in the fixed zone.
+inline std::string localDate(long time) {
+    std::time_t t = static_cast<std::time_t>(time);
+    std::tm fields{};
+    localtime_r(&t, &fields);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &fields);
+    return buffer;
+}
+
 class World : public ::testing::Test {
 protected:
     static constexpr long kNow = 1767225600 + 3 * 3600;  // 2026-01-01 12:00 in the fixed zone
@@ -218,6 +228,19 @@ protected:
                                     {"prize_gacha", 'i'},
                                     {"prize_event", 'i'},
                                     {"android_version", 't'}},
+                                   rows);
+    }
+
+    // Ranking event rows: id, lobiId, foodId, start, end, resultEnd, version.
+    void writeRankings(const std::vector<std::vector<std::string>>& rows) {
+        writeMaster<RankingEntity>("ranking",
+                                   {{"id", 'k'},
+                                    {"lobiId", 't'},
+                                    {"foodId", 'i'},
+                                    {"start", 't'},
+                                    {"end", 't'},
+                                    {"resultEnd", 't'},
+                                    {"version", 't'}},
                                    rows);
     }
 
