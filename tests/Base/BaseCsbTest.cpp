@@ -181,11 +181,11 @@ TEST_F(BaseCsbTest, PopupCloseRunsOnceThenIgnoresItsButtonsAndRemovesItself) {
     tap(Vec2(60, 60));
     EXPECT_TRUE(behindTapped);
     // the closing popup's buttons call nothing, though their tap sound plays
-    const std::size_t sounds = liveEffects("se_tap.mp3");
+    const std::size_t sounds = effectsEndingWith("se_tap.mp3");
     tap(at(Vec2(-100, -120)));
     tap(at(Vec2(100, -120)));
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
-    EXPECT_EQ(liveEffects("se_tap.mp3"), sounds + 1);
+    EXPECT_EQ(effectsEndingWith("se_tap.mp3"), sounds + 1);
 
     ticks(20);
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "removed"}));

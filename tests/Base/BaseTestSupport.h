@@ -21,6 +21,16 @@
 #include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
+// Sound effects the audio engine holds whose path ends in `suffix`.
+inline std::size_t effectsEndingWith(const std::string& suffix) {
+    std::size_t n = 0;
+    for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
+        if (e.path.size() >= suffix.size() &&
+            e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            ++n;
+    return n;
+}
+
 class BaseSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,14 +84,6 @@ protected:
     // Ticks of 1/60 s.
     static void ticks(int n) {
         for (int i = 0; i < n; ++i) director()->step(1.f / 60.f);
-    }
-    static std::size_t liveEffects(const std::string& suffix) {
-        std::size_t n = 0;
-        for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
-            if (e.path.size() >= suffix.size() &&
-                e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                ++n;
-        return n;
     }
 
     engine::Vec2 screen(const engine::Vec2& design) const { return view_->convertToScreen(design); }

@@ -66,7 +66,7 @@ protected:
 TEST_F(ButtonVaneTest, SecondTapWithinHalfASecondIsDroppedEverywhere) {
     tap(atA_);
     EXPECT_EQ(calls_, std::vector<std::string>{"a:2"});
-    EXPECT_EQ(liveEffects("se_tap.mp3"), 1u);
+    EXPECT_EQ(effectsEndingWith("se_tap.mp3"), 1u);
     EXPECT_TRUE(ButtonVane::isPressLocked());
 
     // another button 0.2 s later goes down and up, but neither its callback nor its sound runs
@@ -79,7 +79,7 @@ TEST_F(ButtonVaneTest, SecondTapWithinHalfASecondIsDroppedEverywhere) {
     ticks(6);
     tap(atA_);
     EXPECT_EQ(calls_, std::vector<std::string>{"a:2"});
-    EXPECT_EQ(liveEffects("se_tap.mp3"), 1u);
+    EXPECT_EQ(effectsEndingWith("se_tap.mp3"), 1u);
 
     // still held at 0.45 s, free by 0.55 s
     ticks(27 - 18);
@@ -187,14 +187,14 @@ TEST_F(ButtonVaneTest, AdapterInitBtnClearsEveryCallbackAndTheLock) {
     tap(atA_);
     EXPECT_EQ(calls_, std::vector<std::string>{"a:2"});
     // the tap sound still plays while the lock lets the touch through
-    EXPECT_EQ(liveEffects("se_tap.mp3"), 2u);
+    EXPECT_EQ(effectsEndingWith("se_tap.mp3"), 2u);
 }
 
 TEST_F(ButtonVaneTest, RegisteringResetsTheTapSound) {
     ButtonVane* vane = owner_->getButtonVane(1);
     vane->setPushSE("common_camera.mp3");
     tap(atB_);
-    EXPECT_EQ(liveEffects("common_camera.mp3"), 1u);
+    EXPECT_EQ(effectsEndingWith("common_camera.mp3"), 1u);
     owner_->registerBtnFuncEnded(1, record("b"));
     EXPECT_EQ(vane->getPushSE(), "se_tap.mp3");
     // rebinding resets callbacks and interval to the defaults

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/BaseTestSupport.h"
 #include "Base/FileScramble.h"
 #include "Csb/CSCommonChara.h"
 #include "Service/ServiceTestSupport.h"
@@ -111,15 +112,6 @@ protected:
         if (csb->getCsb() == nullptr) return nullptr;
         return dynamic_cast<engine::ui::ActionTimeline*>(
             csb->getCsb()->getActionByTag(BaseCsb::kTimelineTag));
-    }
-
-    static std::size_t effectsEndingWith(const std::string& suffix) {
-        std::size_t n = 0;
-        for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
-            if (e.path.size() >= suffix.size() &&
-                e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-                ++n;
-        return n;
     }
 
     engine::Scene* scene_ = nullptr;
