@@ -13,6 +13,7 @@
 
 #include "Base/ApiCenter.h"
 #include "Base/FileScramble.h"
+#include "Base/JsonMember.h"
 #include "Native/CommonNativeBridge.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
@@ -53,11 +54,9 @@ bool readNumber(const picojson::value& value, double& out) {
     return true;
 }
 
-const picojson::value* member(const picojson::object& object, const char* key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &it->second;
-}
+using jsonmember::member;
 
+// An optional member may be missing; one that is there must be a text.
 bool readText(const picojson::object& object, const char* key, std::string& out, bool optional = false) {
     const picojson::value* v = member(object, key);
     if (v == nullptr) return optional;

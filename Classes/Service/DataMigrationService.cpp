@@ -18,6 +18,7 @@
 
 #include "Base/ApiCenter.h"
 #include "Base/AppDelegate.h"
+#include "Base/JsonMember.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
@@ -288,9 +289,9 @@ void DataMigrationService::requestGetExpirationTime(const std::string& code,
             long expireTime = 0;
             Result result = kResultFailure;
             if (replyObject(response, o)) {
-                auto it = o.find("expireTime");
-                if (it != o.end() && it->second.is<double>()) {
-                    double value = it->second.get<double>();
+                const picojson::value* expire = jsonmember::member(o, "expireTime");
+                if (expire && expire->is<double>()) {
+                    double value = expire->get<double>();
                     // seconds of the game clock; a 32-bit stamp, as the record keeps it
                     if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0) {
                         expireTime = static_cast<long>(std::trunc(value));
@@ -369,10 +370,9 @@ void DataMigrationService::requestValidateMigrationId(const std::string& code,
             picojson::object o;
             Result result = kResultFailure;
             if (replyObject(response, o)) {
-                auto it = o.find("status");
+                std::string text;
                 long status = 0;
-                if (it != o.end() && it->second.is<std::string>() &&
-                    readDecimalText(it->second.get<std::string>(), status))
+                if (jsonmember::textMember(o, "status", text) && readDecimalText(text, status))
                     result = status == 0 ? kResultOk : kResultNotRegistered;
             }
             logResult("requestValidateMigrationId", result);
@@ -390,9 +390,9 @@ void DataMigrationService::requestValidateMigrationData(const std::string& code,
             picojson::object o;
             Result result = kResultFailure;
             if (replyObject(response, o)) {
-                auto it = o.find("validate");
-                if (it != o.end() && it->second.is<bool>())
-                    result = it->second.get<bool>() ? kResultOk : kResultInvalidData;
+                const picojson::value* validate = jsonmember::member(o, "validate");
+                if (validate && validate->is<bool>())
+                    result = validate->get<bool>() ? kResultOk : kResultInvalidData;
             }
             logResult("requestValidateMigrationData", result);
             onDone(result);

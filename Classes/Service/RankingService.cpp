@@ -9,6 +9,7 @@
 
 #include <picojson.h>
 
+#include "Base/JsonMember.h"
 #include "DataModel/Entity/RankingEatCount.h"
 #include "Manager/GameManager.h"
 #include "Native/CommonNativeBridge.h"
@@ -32,19 +33,8 @@ int readNumber(const std::string& text) {
     return static_cast<int>(value);
 }
 
-const picojson::value* member(const picojson::value& object, const char* name) {
-    if (!object.is<picojson::object>()) return nullptr;
-    const auto& o = object.get<picojson::object>();
-    auto it = o.find(name);
-    return it == o.end() ? nullptr : &it->second;
-}
-
-bool textMember(const picojson::value& object, const char* name, std::string& out) {
-    const picojson::value* v = member(object, name);
-    if (!v || !v->is<std::string>()) return false;
-    out = v->get<std::string>();
-    return true;
-}
+using jsonmember::member;
+using jsonmember::textMember;
 
 // {"rank": text, "name": text, "score": text}
 bool readOrder(const picojson::value& order, RankingService::RankingList& out) {
