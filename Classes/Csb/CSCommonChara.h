@@ -85,7 +85,7 @@ protected:
 private:
     static constexpr std::size_t kRetexturedParts = 4;
     // The scene file's own pictures of the retextured parts (retained), taken at the first
-    // dressing, in the order of retexturedPaths().
+    // dressing, in the order of kRetextured.
     std::array<engine::Texture2D*, kRetexturedParts> ownTextures_{};
     bool ownTexturesTaken_ = false;
 };
