@@ -189,11 +189,9 @@ bool SpanletManager::readCatalogueArchive(const std::vector<char>& zipBytes, Cat
     engine::Data entry;
     if (!zip->readFirstEntry(entry)) return fail(error, "first entry unreadable");
     FileScramble::xorBytes(entry.getBytes(), entry.getSize());
+    // the text ends at its first NUL, where parseCatalogue cuts it
     const char* bytes = reinterpret_cast<const char*>(entry.getBytes());
-    const std::size_t size = entry.getSize();
-    const void* nul = size ? std::memchr(bytes, '\0', size) : nullptr;
-    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
-    return parseCatalogue(std::string(bytes ? bytes : "", length), out, error);
+    return parseCatalogue(bytes ? std::string(bytes, entry.getSize()) : std::string(), out, error);
 }
 
 bool SpanletManager::parseCatalogue(const std::string& json, Catalogue& out, std::string* error) {
