@@ -47,7 +47,9 @@ SceneVane::EnterHook& enterHook() {
 }
 }  // namespace
 
-void SceneVane::setEnterHook(EnterHook hook) { enterHook() = std::move(hook); }
+void SceneVane::setEnterHook(EnterHook hook) {
+    enterHook() = std::move(hook);
+}
 
 void SceneVane::onEnter() {
     Scene::onEnter();

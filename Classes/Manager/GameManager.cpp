@@ -31,7 +31,9 @@ void GameManager::destroy() {
     instance_ = nullptr;
 }
 
-bool GameManager::IsInit() { return initialized_; }
+bool GameManager::IsInit() {
+    return initialized_;
+}
 
 bool GameManager::isChinese() {
     return engine::Device::getCurrentLanguage() == engine::LanguageType::Chinese;
@@ -63,16 +65,36 @@ void GameManager::releaseServices() {
     setRankingSvc(nullptr);
 }
 
-void GameManager::setCommonSvc(CommonService* svc) { engine::assignRef(commonSvc_, svc); }
-void GameManager::setGivingFoodSvc(GivingFoodService* svc) { engine::assignRef(givingFoodSvc_, svc); }
-void GameManager::setOrbSvc(OrbService* svc) { engine::assignRef(orbSvc_, svc); }
-void GameManager::setDigestSvc(DigestService* svc) { engine::assignRef(digestSvc_, svc); }
-void GameManager::setWordSvc(WordService* svc) { engine::assignRef(wordSvc_, svc); }
-void GameManager::setStorySvc(StoryService* svc) { engine::assignRef(storySvc_, svc); }
-void GameManager::setCostumeSvc(CostumeService* svc) { engine::assignRef(costumeSvc_, svc); }
-void GameManager::setBannerSvc(BannerService* svc) { engine::assignRef(bannerSvc_, svc); }
-void GameManager::setTutorialSvc(TutorialService* svc) { engine::assignRef(tutorialSvc_, svc); }
-void GameManager::setRankingSvc(RankingService* svc) { engine::assignRef(rankingSvc_, svc); }
+void GameManager::setCommonSvc(CommonService* svc) {
+    engine::assignRef(commonSvc_, svc);
+}
+void GameManager::setGivingFoodSvc(GivingFoodService* svc) {
+    engine::assignRef(givingFoodSvc_, svc);
+}
+void GameManager::setOrbSvc(OrbService* svc) {
+    engine::assignRef(orbSvc_, svc);
+}
+void GameManager::setDigestSvc(DigestService* svc) {
+    engine::assignRef(digestSvc_, svc);
+}
+void GameManager::setWordSvc(WordService* svc) {
+    engine::assignRef(wordSvc_, svc);
+}
+void GameManager::setStorySvc(StoryService* svc) {
+    engine::assignRef(storySvc_, svc);
+}
+void GameManager::setCostumeSvc(CostumeService* svc) {
+    engine::assignRef(costumeSvc_, svc);
+}
+void GameManager::setBannerSvc(BannerService* svc) {
+    engine::assignRef(bannerSvc_, svc);
+}
+void GameManager::setTutorialSvc(TutorialService* svc) {
+    engine::assignRef(tutorialSvc_, svc);
+}
+void GameManager::setRankingSvc(RankingService* svc) {
+    engine::assignRef(rankingSvc_, svc);
+}
 
 void GameManager::deletePlayerData() {
     givingFoodList_.clear();
@@ -116,7 +138,8 @@ void GameManager::init() {
     costumeList_ = std::move(lists.costumes);
 
     loadedMaxGivingFoodId_ = -1;
-    for (const auto& food : givingFoodList_) loadedMaxGivingFoodId_ = std::max(loadedMaxGivingFoodId_, food.id);
+    for (const auto& food : givingFoodList_)
+        loadedMaxGivingFoodId_ = std::max(loadedMaxGivingFoodId_, food.id);
     loadedMaxMogId_ = -1;
     for (const auto& mog : mogList_) loadedMaxMogId_ = std::max(loadedMaxMogId_, mog.id);
     // the counters start above the loaded ids, so a new food or mog never takes a stored id
@@ -138,7 +161,8 @@ int GameManager::savePlayerData() {
     if (givingFoodSvc_) {
         givingFoodSvc_->renumberIds();
     } else {
-        for (std::size_t i = 0; i < givingFoodList_.size(); ++i) givingFoodList_[i].id = static_cast<std::int32_t>(i);
+        for (std::size_t i = 0; i < givingFoodList_.size(); ++i)
+            givingFoodList_[i].id = static_cast<std::int32_t>(i);
     }
     PlayerState state;
     state.player = player_;

@@ -98,9 +98,13 @@ public:
     virtual FoodEntity getFoodEntity() const { return food_; }
     virtual void setFoodEntity(FoodEntity v) { food_ = std::move(v); }
     virtual FoodUnlockConditionEntity getFoodUnlockConditionEntity() const { return foodUnlockCondition_; }
-    virtual void setFoodUnlockConditionEntity(FoodUnlockConditionEntity v) { foodUnlockCondition_ = std::move(v); }
+    virtual void setFoodUnlockConditionEntity(FoodUnlockConditionEntity v) {
+        foodUnlockCondition_ = std::move(v);
+    }
     virtual GivingFoodParameterEntity getGivingFoodParameterEntity() const { return givingFoodParameter_; }
-    virtual void setGivingFoodParameterEntity(GivingFoodParameterEntity v) { givingFoodParameter_ = std::move(v); }
+    virtual void setGivingFoodParameterEntity(GivingFoodParameterEntity v) {
+        givingFoodParameter_ = std::move(v);
+    }
     virtual MogEntity getMogEntity() const { return mog_; }
     virtual void setMogEntity(MogEntity v) { mog_ = std::move(v); }
     virtual DigestParameterEntity getDigestParameterEntity() const { return digestParameter_; }

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool isPlace(float value) { return std::isfinite(value); }
+bool isPlace(float value) {
+    return std::isfinite(value);
+}
 
 // Rows with id 1 in `table` on the scope's connection: 1, 0, or -1 when it cannot be read.
 int rowOneCount(sqlite3* db, const char* table) {

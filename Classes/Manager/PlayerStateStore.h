@@ -36,8 +36,8 @@ public:
     // Foods and mogs whose place is not a finite number are written at (width x 0.5,
     // height x 1.5), above the top of the window; a mog id already written is replaced by the
     // next id above the largest of the list.
-    static std::vector<TypedRow> givingFoodRows(const std::vector<PlayerGivingFoodEntity>& list, float windowWidth,
-                                                float windowHeight);
+    static std::vector<TypedRow> givingFoodRows(const std::vector<PlayerGivingFoodEntity>& list,
+                                                float windowWidth, float windowHeight);
     static std::vector<TypedRow> mogRows(const std::vector<PlayerMogEntity>& list, float windowWidth,
                                          float windowHeight);
     // Lists keyed by an outside id (event, food, costume): a later entry with an id already

@@ -30,9 +30,10 @@ constexpr int kMogs = 10000;
 const std::vector<std::vector<std::string>> kGroupTables = {
     {"version_info"},
     {"application"},
-    {"grade", "food", "food_unlock_condition", "giving_food_parameter", "mog", "digest_parameter", "costume", "gacha",
-     "system", "ranking", "reward", "video_count_condition"},
-    {"stage_name", "food_name", "costume_name", "chara_talk_eat", "chara_talk_random", "system_word", "tutorial"},
+    {"grade", "food", "food_unlock_condition", "giving_food_parameter", "mog", "digest_parameter", "costume",
+     "gacha", "system", "ranking", "reward", "video_count_condition"},
+    {"stage_name", "food_name", "costume_name", "chara_talk_eat", "chara_talk_random", "system_word",
+     "tutorial"},
     {"story_detail", "speaker"},
     {"banner_image", "banner_info"},
 };
@@ -44,8 +45,8 @@ const TextRows kStructure = {
 };
 
 struct Prepared {
-    std::vector<std::string> zips;          // per group, as served
-    std::map<std::string, TextRows> rows;   // per table, as the parser gives them
+    std::vector<std::string> zips;         // per group, as served
+    std::map<std::string, TextRows> rows;  // per table, as the parser gives them
 };
 
 Prepared& prepared() {
@@ -72,16 +73,18 @@ void prepare() {
             TextRows detail;
             for (int r = 1; r <= kRows; ++r) {
                 const std::string n = std::to_string(r);
-                doc += ",{\"key_0\":" + n + ",\"key_1\":" + std::to_string(r % 7) + ",\"key_2\":" + std::to_string(r * 13) +
-                       ",\"key_3\":1.25,\"key_4\":\"name_" + n + "\",\"key_5\":\"ことば" + n + "\"}";
-                detail.push_back({n + ".000000", std::to_string(r % 7) + ".000000", std::to_string(r * 13) + ".000000",
-                                  "1.250000", "name_" + n, "ことば" + n});
+                doc += ",{\"key_0\":" + n + ",\"key_1\":" + std::to_string(r % 7) +
+                       ",\"key_2\":" + std::to_string(r * 13) + ",\"key_3\":1.25,\"key_4\":\"name_" + n +
+                       "\",\"key_5\":\"ことば" + n + "\"}";
+                detail.push_back({n + ".000000", std::to_string(r % 7) + ".000000",
+                                  std::to_string(r * 13) + ".000000", "1.250000", "name_" + n, "ことば" + n});
             }
             doc += "]";
             p.rows[tables[t]] = std::move(detail);
         }
         doc += "}";
-        for (char& ch : doc) ch = static_cast<char>(static_cast<unsigned char>(ch) ^ gorble::build::kFileScrambleByte);
+        for (char& ch : doc)
+            ch = static_cast<char>(static_cast<unsigned char>(ch) ^ gorble::build::kFileScrambleByte);
         p.zips.push_back(standin::makeZip("data.json", doc));
     }
 }
@@ -106,7 +109,8 @@ void BM_PlainBulkInsert(benchmark::State& state) {
                 dao->initParam(entry.first, kStructure);
                 dao->dropTable();
                 dao->createTable();
-                if (dao->insertParseData(prepared().rows[entry.first]) != 0) state.SkipWithError("insert failed");
+                if (dao->insertParseData(prepared().rows[entry.first]) != 0)
+                    state.SkipWithError("insert failed");
             }
         }
     }

@@ -30,7 +30,9 @@ void after() {
     if (static_cast<Mode>(gMode.load()) == Mode::Exit && gLimit > 0 && gCount >= gLimit) _exit(kKilledStatus);
 }
 
-sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+sqlite3_file* realOf(sqlite3_file* f) {
+    return reinterpret_cast<File*>(f)->real;
+}
 
 int xClose(sqlite3_file* f) {
     sqlite3_file* r = realOf(f);
@@ -93,9 +95,25 @@ int xDeviceCharacteristics(sqlite3_file* f) {
 
 // Version 1 methods only: no WAL, no memory mapping, so every page goes through xWrite.
 const sqlite3_io_methods kMethods = {
-    1, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock,
-    xFileControl, xSectorSize, xDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -112,19 +130,39 @@ int vDelete(sqlite3_vfs*, const char* name, int syncDir) {
     after();
     return rc;
 }
-int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return gReal->xAccess(gReal, name, flags, out); }
+int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return gReal->xAccess(gReal, name, flags, out);
+}
 int vFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return gReal->xFullPathname(gReal, name, n, out);
 }
-void* vDlOpen(sqlite3_vfs*, const char* name) { return gReal->xDlOpen(gReal, name); }
-void vDlError(sqlite3_vfs*, int n, char* msg) { gReal->xDlError(gReal, n, msg); }
-void (*vDlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return gReal->xDlSym(gReal, h, sym); }
-void vDlClose(sqlite3_vfs*, void* h) { gReal->xDlClose(gReal, h); }
-int vRandomness(sqlite3_vfs*, int n, char* out) { return gReal->xRandomness(gReal, n, out); }
-int vSleep(sqlite3_vfs*, int us) { return gReal->xSleep(gReal, us); }
-int vCurrentTime(sqlite3_vfs*, double* out) { return gReal->xCurrentTime(gReal, out); }
-int vGetLastError(sqlite3_vfs*, int n, char* out) { return gReal->xGetLastError(gReal, n, out); }
-int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return gReal->xCurrentTimeInt64(gReal, out); }
+void* vDlOpen(sqlite3_vfs*, const char* name) {
+    return gReal->xDlOpen(gReal, name);
+}
+void vDlError(sqlite3_vfs*, int n, char* msg) {
+    gReal->xDlError(gReal, n, msg);
+}
+void (*vDlSym(sqlite3_vfs*, void* h, const char* sym))(void) {
+    return gReal->xDlSym(gReal, h, sym);
+}
+void vDlClose(sqlite3_vfs*, void* h) {
+    gReal->xDlClose(gReal, h);
+}
+int vRandomness(sqlite3_vfs*, int n, char* out) {
+    return gReal->xRandomness(gReal, n, out);
+}
+int vSleep(sqlite3_vfs*, int us) {
+    return gReal->xSleep(gReal, us);
+}
+int vCurrentTime(sqlite3_vfs*, double* out) {
+    return gReal->xCurrentTime(gReal, out);
+}
+int vGetLastError(sqlite3_vfs*, int n, char* out) {
+    return gReal->xGetLastError(gReal, n, out);
+}
+int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return gReal->xCurrentTimeInt64(gReal, out);
+}
 
 }  // namespace
 
@@ -165,6 +203,8 @@ void arm(Mode mode, long n) {
     gCount = 0;
 }
 
-long count() { return gCount.load(); }
+long count() {
+    return gCount.load();
+}
 
 }  // namespace countingvfs

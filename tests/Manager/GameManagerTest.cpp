@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/Entity/RankingEatCount.h"
-#include "ManagerTestSupport.h"
 #include "Manager/GameManager.h"
+#include "ManagerTestSupport.h"
 #include "Service/CommonService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"

@@ -102,8 +102,13 @@ inline std::string dumpTables(const std::string& path) {
         sqlite3_close(db);
         return "ERROR: integrity " + check;
     }
-    const char* tables[] = {"player", "player_giving_food", "player_mog", "player_ranking",
-                            "player_eat_food_entity", "player_costume_entity", "player_data_migration"};
+    const char* tables[] = {"player",
+                            "player_giving_food",
+                            "player_mog",
+                            "player_ranking",
+                            "player_eat_food_entity",
+                            "player_costume_entity",
+                            "player_data_migration"};
     for (const char* t : tables) {
         out += std::string("# ") + t + "\n";
         if (query(std::string("SELECT * FROM ") + t + " ORDER BY id", out) != SQLITE_OK) {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "CountingVfs.h"
-#include "SaveFixture.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "Manager/GameManager.h"
+#include "SaveFixture.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 3;

@@ -183,9 +183,8 @@ TEST_F(GivingFoodServiceTest, FoodDrawBandEdges) {
 TEST_F(GivingFoodServiceTest, EventBandGivesTheRunningEventsFood) {
     auto date = servicetest::localDate;
     // event 1 is over, event 2 runs with food 77
-    writeRankings(
-        {{"1", "b1", "66", date(kNow - 9000), date(kNow - 7200), date(kNow - 3600), ""},
-         {"2", "b2", "77", date(kNow - 3600), date(kNow + 3600), date(kNow + 7200), ""}});
+    writeRankings({{"1", "b1", "66", date(kNow - 9000), date(kNow - 7200), date(kNow - 3600), ""},
+                   {"2", "b2", "77", date(kNow - 3600), date(kNow + 3600), date(kNow + 7200), ""}});
     startFood();
     struct Case {
         int tutorialPhase;

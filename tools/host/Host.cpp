@@ -179,8 +179,7 @@ bool Host::launchGame() {
 }
 
 void Host::pollScreens() {
-    for (const std::string& name : screens_.poll())
-        say("scene: " + name);
+    for (const std::string& name : screens_.poll()) say("scene: " + name);
 }
 
 void Host::touch(int phase, double x, double y) {

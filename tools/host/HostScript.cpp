@@ -53,7 +53,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             else
                 return fail("touch wants down, move or up, not \"" + w[1] + "\"");
         } else if (verb == "tilt") {
-            if (w.size() != 4 || !parseNumber(w[1], cmd.a) || !parseNumber(w[2], cmd.b) || !parseNumber(w[3], cmd.c))
+            if (w.size() != 4 || !parseNumber(w[1], cmd.a) || !parseNumber(w[2], cmd.b) ||
+                !parseNumber(w[3], cmd.c))
                 return fail("tilt wants X Y Z");
             cmd.kind = ScriptCommand::Kind::Tilt;
         } else if (verb == "background" || verb == "foreground") {

@@ -16,7 +16,9 @@ ScreenWatch::ScreenWatch() {
     });
 }
 
-ScreenWatch::~ScreenWatch() { SceneVane::setEnterHook(nullptr); }
+ScreenWatch::~ScreenWatch() {
+    SceneVane::setEnterHook(nullptr);
+}
 
 std::string ScreenWatch::nameOf(const SceneVane* screen) {
     const char* mangled = typeid(*screen).name();
