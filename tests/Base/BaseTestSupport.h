@@ -4,7 +4,6 @@
 // force, "sound/se" is searched for tap sounds, and the folder goes at the end of the test.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

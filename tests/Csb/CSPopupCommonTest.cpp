@@ -1,7 +1,6 @@
 #include "Csb/CSPopupCommon.h"
 
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 

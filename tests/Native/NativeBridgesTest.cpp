@@ -12,7 +12,6 @@
 #include "Native/AdNativeBridge.h"
 #include "Native/CommonNativeBridge.h"
 #include "Native/LobiNativeBridge.h"
-#include "Native/NativeEntryPoints.h"
 #include "Native/NativeTestSupport.h"
 #include "Native/NotificationNativeBridge.h"
 #include "Native/SensorNativeBridge.h"

@@ -3,8 +3,6 @@
 // running screen's hooks and the class-wide video flags follow.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "Base/create_func.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
-#include "Native/NativeEntryPoints.h"
 #include "Native/NativeTestSupport.h"
 #include "Service/CommonService.h"
 #include "engine/files/FileUtils.h"

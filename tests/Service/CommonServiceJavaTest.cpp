@@ -7,7 +7,6 @@
 
 #include "Native/AdNativeBridge.h"
 #include "Native/CommonNativeBridge.h"
-#include "Native/NativeEntryPoints.h"
 #include "Native/NativeTestSupport.h"
 #include "Native/ShareNativeBridge.h"
 #include "Service/CommonService.h"

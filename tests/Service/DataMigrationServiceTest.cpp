@@ -1,11 +1,10 @@
 #include "Service/DataMigrationService.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
-#include <thread>
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -20,7 +19,6 @@
 #include "engine/base/Log.h"
 
 #include "Native/AWSNativeBridge.h"
-#include "Native/NativeEntryPoints.h"
 #include "Native/NativeTestSupport.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/TestJvm.h"

@@ -6,7 +6,6 @@
 
 #include "DataModel/Entity/RankingEatCount.h"
 #include "Native/LobiNativeBridge.h"
-#include "Native/NativeEntryPoints.h"
 #include "Native/NativeTestSupport.h"
 #include "Service/RankingService.h"
 #include "Service/ServiceTestSupport.h"
