@@ -81,6 +81,20 @@ bool replyObject(HttpResponse* response, picojson::object& out) {
     return true;
 }
 
+// GETs `url`; `read` gets the reply's JSON object, or null when the request failed or the body is
+// not one, unless the service was deleted meanwhile.
+void getReplyObject(const std::string& url, std::weak_ptr<int> alive,
+                    std::function<void(const picojson::object*)> read) {
+    ApiCenter::getInstance()->getData(
+        url,
+        [alive = std::move(alive), read = std::move(read)](HttpClient*, HttpResponse* response) {
+            if (alive.expired()) return;
+            picojson::object o;
+            read(replyObject(response, o) ? &o : nullptr);
+        },
+        0, true);
+}
+
 // A whole decimal number held in a text ("0", "-3"), or false.
 bool readDecimalText(const std::string& text, long& out) {
     static const std::regex kDecimal("^-?[0-9]{1,18}$");
@@ -281,28 +295,22 @@ void DataMigrationService::requestGenerateMigrationId(std::function<void(Result,
 
 void DataMigrationService::requestGetExpirationTime(const std::string& code,
                                                     std::function<void(Result, long)> onDone) {
-    ApiCenter::getInstance()->getData(
-        serviceUrl("/api/appData/expireTime/?_id=" + percentEncode(code)),
-        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
-            if (alive.expired()) return;  // the service was deleted meanwhile
-            picojson::object o;
-            long expireTime = 0;
-            Result result = kResultFailure;
-            if (replyObject(response, o)) {
-                const picojson::value* expire = jsonmember::member(o, "expireTime");
-                if (expire && expire->is<double>()) {
-                    double value = expire->get<double>();
-                    // seconds of the game clock; a 32-bit stamp, as the record keeps it
-                    if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0) {
-                        expireTime = static_cast<long>(std::trunc(value));
-                        result = kResultOk;
-                    }
-                }
-            }
-            logResult("requestGetExpirationTime", result);
-            onDone(result, expireTime);
-        },
-        0, true);
+    getReplyObject(serviceUrl("/api/appData/expireTime/?_id=" + percentEncode(code)), lifeToken(),
+                   [onDone](const picojson::object* o) {
+                       long expireTime = 0;
+                       Result result = kResultFailure;
+                       const picojson::value* expire = o ? jsonmember::member(*o, "expireTime") : nullptr;
+                       if (expire && expire->is<double>()) {
+                           double value = expire->get<double>();
+                           // seconds of the game clock; a 32-bit stamp, as the record keeps it
+                           if (std::isfinite(value) && value > -2147483648.0 && value < 2147483648.0) {
+                               expireTime = static_cast<long>(std::trunc(value));
+                               result = kResultOk;
+                           }
+                       }
+                       logResult("requestGetExpirationTime", result);
+                       onDone(result, expireTime);
+                   });
 }
 
 void DataMigrationService::uploadMigrationDataToS3(const std::string& code,
@@ -363,41 +371,29 @@ void DataMigrationService::migrate(const std::string& code, ResultCallback onRes
 
 void DataMigrationService::requestValidateMigrationId(const std::string& code,
                                                       std::function<void(Result)> onDone) {
-    ApiCenter::getInstance()->getData(
-        serviceUrl("/api/appData/id/?_id=" + percentEncode(code)),
-        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
-            if (alive.expired()) return;  // the service was deleted meanwhile
-            picojson::object o;
-            Result result = kResultFailure;
-            if (replyObject(response, o)) {
-                std::string text;
-                long status = 0;
-                if (jsonmember::textMember(o, "status", text) && readDecimalText(text, status))
-                    result = status == 0 ? kResultOk : kResultNotRegistered;
-            }
-            logResult("requestValidateMigrationId", result);
-            onDone(result);
-        },
-        0, true);
+    getReplyObject(serviceUrl("/api/appData/id/?_id=" + percentEncode(code)), lifeToken(),
+                   [onDone](const picojson::object* o) {
+                       Result result = kResultFailure;
+                       std::string text;
+                       long status = 0;
+                       if (o && jsonmember::textMember(*o, "status", text) && readDecimalText(text, status))
+                           result = status == 0 ? kResultOk : kResultNotRegistered;
+                       logResult("requestValidateMigrationId", result);
+                       onDone(result);
+                   });
 }
 
 void DataMigrationService::requestValidateMigrationData(const std::string& code,
                                                         std::function<void(Result)> onDone) {
-    ApiCenter::getInstance()->getData(
-        serviceUrl("/api/appData/validate/?_id=" + percentEncode(code)),
-        [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
-            if (alive.expired()) return;  // the service was deleted meanwhile
-            picojson::object o;
-            Result result = kResultFailure;
-            if (replyObject(response, o)) {
-                const picojson::value* validate = jsonmember::member(o, "validate");
-                if (validate && validate->is<bool>())
-                    result = validate->get<bool>() ? kResultOk : kResultInvalidData;
-            }
-            logResult("requestValidateMigrationData", result);
-            onDone(result);
-        },
-        0, true);
+    getReplyObject(serviceUrl("/api/appData/validate/?_id=" + percentEncode(code)), lifeToken(),
+                   [onDone](const picojson::object* o) {
+                       Result result = kResultFailure;
+                       const picojson::value* validate = o ? jsonmember::member(*o, "validate") : nullptr;
+                       if (validate && validate->is<bool>())
+                           result = validate->get<bool>() ? kResultOk : kResultInvalidData;
+                       logResult("requestValidateMigrationData", result);
+                       onDone(result);
+                   });
 }
 
 void DataMigrationService::downloadFromS3AndMigrateData(const std::string& code,
