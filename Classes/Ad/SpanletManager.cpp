@@ -21,7 +21,6 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/files/UserDefault.h"
-#include "engine/zip/ZipFile.h"
 
 using engine::network::HttpClient;
 using engine::network::HttpResponse;
@@ -183,12 +182,15 @@ void SpanletManager::onGettingDataFinished(Result result) {
 bool SpanletManager::readCatalogueArchive(const std::vector<char>& zipBytes, Catalogue& out,
                                           std::string* error) {
     if (zipBytes.empty()) return fail(error, "empty body");
-    auto zip = engine::ZipFile::createWithBuffer(reinterpret_cast<const std::uint8_t*>(zipBytes.data()),
-                                                 zipBytes.size());
-    if (!zip) return fail(error, "not a zip archive");
     engine::Data entry;
-    if (!zip->readFirstEntry(entry)) return fail(error, "first entry unreadable");
-    FileScramble::xorBytes(entry.getBytes(), entry.getSize());
+    switch (FileScramble::readFirstEntryUnscrambled(zipBytes.data(), zipBytes.size(), entry)) {
+        case FileScramble::ArchiveResult::NotZip:
+            return fail(error, "not a zip archive");
+        case FileScramble::ArchiveResult::NoEntry:
+            return fail(error, "first entry unreadable");
+        case FileScramble::ArchiveResult::Ok:
+            break;
+    }
     // the text ends at its first NUL, where parseCatalogue cuts it
     const char* bytes = reinterpret_cast<const char*>(entry.getBytes());
     return parseCatalogue(bytes ? std::string(bytes, entry.getSize()) : std::string(), out, error);

@@ -2,7 +2,9 @@
 
 #include <gorble/BuildSettings.h>
 
+#include "engine/base/Data.h"
 #include "engine/files/FileUtils.h"
+#include "engine/zip/ZipFile.h"
 
 void FileScramble::installReadFilter() {
     engine::FileUtils::getInstance()->setReadFilter([](const std::string& requestedName,
@@ -32,4 +34,13 @@ bool FileScramble::isScrambledName(const std::string& name) {
 void FileScramble::xorBytes(std::uint8_t* bytes, std::size_t size) {
     const std::uint8_t key = gorble::build::kFileScrambleByte;
     for (std::size_t i = 0; i < size; ++i) bytes[i] ^= key;
+}
+
+FileScramble::ArchiveResult FileScramble::readFirstEntryUnscrambled(const void* zipBytes, std::size_t size,
+                                                                    engine::Data& out) {
+    auto zip = engine::ZipFile::createWithBuffer(static_cast<const std::uint8_t*>(zipBytes), size);
+    if (!zip) return ArchiveResult::NotZip;
+    if (!zip->readFirstEntry(out)) return ArchiveResult::NoEntry;
+    xorBytes(out.getBytes(), out.getSize());
+    return ArchiveResult::Ok;
 }

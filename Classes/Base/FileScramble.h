@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class Data;
+}
+
 // The scramble of packaged files: every byte XORed with the build's kFileScrambleByte. Files
 // whose name ends in a "db" extension are stored and read plain. Installed as the file layer's
 // read filter, so every whole-file read of the engine and the game sees plain content.
@@ -22,4 +26,8 @@ public:
     // XORs the bytes with the scramble byte, in place (scrambles and unscrambles alike). For
     // downloaded zip entries and pictures the game wrote itself and reads back.
     static void xorBytes(std::uint8_t* bytes, std::size_t size);
+
+    enum class ArchiveResult { Ok, NotZip, NoEntry };
+    // The downloaded files' layer: the first entry of a zip held in memory, unscrambled.
+    static ArchiveResult readFirstEntryUnscrambled(const void* zipBytes, std::size_t size, engine::Data& out);
 };

@@ -36,7 +36,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/ActionInterval.h"
 #include "engine/scene/Director.h"
-#include "engine/zip/ZipFile.h"
 
 namespace {
 
@@ -299,14 +298,10 @@ MasterImportResult MasterDataImport::importBody(const char* data, std::size_t si
     engine::log("onParse[%d] response size[%ld]", static_cast<int>(group), static_cast<long>(size));
     if (!data || size == 0) return MasterImportResult::NotZip;
     engine::Data entry;
-    {
-        std::unique_ptr<engine::ZipFile> zip =
-            engine::ZipFile::createWithBuffer(reinterpret_cast<const std::uint8_t*>(data), size);
-        if (!zip || !zip->readFirstEntry(entry)) return MasterImportResult::NotZip;
-    }
+    if (FileScramble::readFirstEntryUnscrambled(data, size, entry) != FileScramble::ArchiveResult::Ok)
+        return MasterImportResult::NotZip;
     engine::log("unzip size[%ld]", static_cast<long>(entry.getSize()));
     if (entry.getSize() > static_cast<std::size_t>(INT32_MAX)) return MasterImportResult::BadDocument;
-    FileScramble::xorBytes(entry.getBytes(), entry.getSize());
 
     ParseCenter parsed(group);
     const bool ok = parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize()));
