@@ -1,10 +1,10 @@
 #include "Scene/LogoScene.h"
 
 #include <algorithm>
-#include <new>
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -14,12 +14,12 @@
 #include "Ad/SpanletManager.h"
 #include "Base/ApiCenter.h"
 #include "Base/FileScramble.h"
+#include "Base/SoundManager.h"
 #include "Base/TransitionQV.h"
 #include "Csb/CSLoading.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/Entity/AllEntities.h"
-#include "Base/SoundManager.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
 #include "Native/CommonNativeBridge.h"
@@ -27,8 +27,8 @@
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/TutorialService.h"
-#include "Utils/QVServerTimeUtil.h"
 #include "Utils/AppSettings.h"
+#include "Utils/QVServerTimeUtil.h"
 #include "engine/base/Data.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -42,7 +42,8 @@ namespace {
 constexpr const char* kLogoSource = "jni/../../../Classes/Scene/LogoScene";
 
 void errorLine(const char* function, int line) {
-    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kLogoSource, function, line);
+    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kLogoSource, function,
+                       line);
 }
 
 template <typename E>
@@ -77,9 +78,12 @@ int nestingDepth(const char* data, int length, int limit) {
     for (int i = 0; i < length; ++i) {
         const char c = data[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -92,18 +96,26 @@ int nestingDepth(const char* data, int length, int limit) {
     return deepest;
 }
 
-std::string keyName(int i) { return "key_" + std::to_string(i); }
+std::string keyName(int i) {
+    return "key_" + std::to_string(i);
+}
 
 }  // namespace
 
 const char* masterFileName(kMasterType group) {
     switch (group) {
-        case kMasterTypeVersion: return "version";
-        case kMasterTypeInstallApp: return "install_app";
-        case kMasterTypeParameter: return "parameter";
-        case kMasterTypeWord: return "word";
-        case kMasterTypeStory: return "story";
-        case kMasterTypeBanner: return "banner";
+        case kMasterTypeVersion:
+            return "version";
+        case kMasterTypeInstallApp:
+            return "install_app";
+        case kMasterTypeParameter:
+            return "parameter";
+        case kMasterTypeWord:
+            return "word";
+        case kMasterTypeStory:
+            return "story";
+        case kMasterTypeBanner:
+            return "banner";
     }
     return "";
 }
@@ -230,11 +242,13 @@ bool ParseCenter::dataParse(const char* data, int length) {
         TextRows structure(2);
         if (!parseStructureData(elements[0], structure[0]) || !parseStructureData(elements[1], structure[1]))
             return fail("table " + name + ": bad structure");
-        if (structure[0].size() != structure[1].size()) return fail("table " + name + ": names and types differ");
+        if (structure[0].size() != structure[1].size())
+            return fail("table " + name + ": names and types differ");
         std::set<std::string> seen;
         for (std::size_t i = 0; i < structure[0].size(); ++i) {
             if (!isIdentifier(structure[0][i])) return fail("table " + name + ": unsafe column name");
-            if (!seen.insert(lower(structure[0][i])).second) return fail("table " + name + ": repeated column");
+            if (!seen.insert(lower(structure[0][i])).second)
+                return fail("table " + name + ": repeated column");
             if (!isTypeText(structure[1][i])) return fail("table " + name + ": unknown column type");
         }
 
@@ -287,7 +301,8 @@ bool MasterDataImport::registerAll(const ParseCenter& parsed) {
     for (const auto& entry : tables) {
         DatabaseScope table(path);
         if (!table.isOpen()) return false;
-        if (!DataCenter<DatabaseProtocol*>::dataRegister(entry.second.access, entry.first, parsed.getResultMap()))
+        if (!DataCenter<DatabaseProtocol*>::dataRegister(entry.second.access, entry.first,
+                                                         parsed.getResultMap()))
             return false;  // both scopes roll back: every table of the group is kept
         if (table.commit() != 0) return false;
     }
@@ -304,7 +319,8 @@ MasterImportResult MasterDataImport::importBody(const char* data, std::size_t si
     if (entry.getSize() > static_cast<std::size_t>(INT32_MAX)) return MasterImportResult::BadDocument;
 
     ParseCenter parsed(group);
-    const bool ok = parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize()));
+    const bool ok =
+        parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize()));
     entry.clear();
     if (!ok) return MasterImportResult::BadDocument;
     return registerAll(parsed) ? MasterImportResult::Imported : MasterImportResult::StoreFailed;
@@ -316,7 +332,9 @@ LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)), alive_(std
     if (!hooks_.checkVersionUp) hooks_.checkVersionUp = [] { return CommonService::checkVersionUp(); };
 }
 
-LogoSceneFlow::~LogoSceneFlow() { *alive_ = false; }
+LogoSceneFlow::~LogoSceneFlow() {
+    *alive_ = false;
+}
 
 std::string LogoSceneFlow::masterUrl(kMasterType group) {
     const std::string file = std::string(masterFileName(group)) + ".json.encrypted.zip";
@@ -343,7 +361,8 @@ void LogoSceneFlow::requestMasterDownload(kMasterType group) {
     const bool isVersion = group == kMasterTypeVersion;
     ApiCenter::getInstance()->getData(
         masterUrl(group).c_str(),
-        [this, alive, isVersion](engine::network::HttpClient* client, engine::network::HttpResponse* response) {
+        [this, alive, isVersion](engine::network::HttpClient* client,
+                                 engine::network::HttpResponse* response) {
             auto flag = alive.lock();
             if (!flag || !*flag) return;  // the screen is gone
             if (isVersion) {
@@ -367,7 +386,8 @@ bool LogoSceneFlow::onParse(engine::network::HttpResponse* response, kMasterType
     return result == MasterImportResult::Imported;
 }
 
-void LogoSceneFlow::onCompleteRequestMaster(engine::network::HttpClient*, engine::network::HttpResponse* response) {
+void LogoSceneFlow::onCompleteRequestMaster(engine::network::HttpClient*,
+                                            engine::network::HttpResponse* response) {
     if (handedOver_ || stuck_) return;
     if (!isReplyUsable(response) || !onParse(response, kMasterTypeVersion)) {
         failDownloadMasterData();
@@ -394,12 +414,23 @@ void LogoSceneFlow::onCompleteRequest(engine::network::HttpClient*, engine::netw
     GameManager* manager = GameManager::getInstance();
     PlayerEntity player = manager->getPlayerEntity();
     switch (group) {
-        case kMasterTypeInstallApp: player.install_app_version = serverVersion_.install_app_version; break;
-        case kMasterTypeParameter: player.parameter_version = serverVersion_.parameter_version; break;
-        case kMasterTypeWord: player.word_version = serverVersion_.word_version; break;
-        case kMasterTypeStory: player.story_version = serverVersion_.story_version; break;
-        case kMasterTypeBanner: player.banner_version = serverVersion_.banner_version; break;
-        default: break;
+        case kMasterTypeInstallApp:
+            player.install_app_version = serverVersion_.install_app_version;
+            break;
+        case kMasterTypeParameter:
+            player.parameter_version = serverVersion_.parameter_version;
+            break;
+        case kMasterTypeWord:
+            player.word_version = serverVersion_.word_version;
+            break;
+        case kMasterTypeStory:
+            player.story_version = serverVersion_.story_version;
+            break;
+        case kMasterTypeBanner:
+            player.banner_version = serverVersion_.banner_version;
+            break;
+        default:
+            break;
     }
     manager->setPlayerEntity(player);
     nextMasterDL();
@@ -423,12 +454,18 @@ bool LogoSceneFlow::checkMasterVersion(kMasterType group) {
 bool LogoSceneFlow::isNeedMasterDataUpdate(kMasterType group) const {
     const PlayerEntity player = GameManager::getInstance()->getPlayerEntity();
     switch (group) {
-        case kMasterTypeInstallApp: return player.install_app_version < serverVersion_.install_app_version;
-        case kMasterTypeParameter: return player.parameter_version < serverVersion_.parameter_version;
-        case kMasterTypeWord: return player.word_version < serverVersion_.word_version;
-        case kMasterTypeStory: return player.story_version < serverVersion_.story_version;
-        case kMasterTypeBanner: return player.banner_version < serverVersion_.banner_version;
-        default: break;
+        case kMasterTypeInstallApp:
+            return player.install_app_version < serverVersion_.install_app_version;
+        case kMasterTypeParameter:
+            return player.parameter_version < serverVersion_.parameter_version;
+        case kMasterTypeWord:
+            return player.word_version < serverVersion_.word_version;
+        case kMasterTypeStory:
+            return player.story_version < serverVersion_.story_version;
+        case kMasterTypeBanner:
+            return player.banner_version < serverVersion_.banner_version;
+        default:
+            break;
     }
     errorLine("isNeedMasterDataUpdate", 367);
     return false;
@@ -542,7 +579,9 @@ const char* screenName(LogoSceneFlow::NextScreen next) {
 
 }  // namespace
 
-void LogoScene::setScreenFactory(ScreenFactory factory) { screenFactory() = std::move(factory); }
+void LogoScene::setScreenFactory(ScreenFactory factory) {
+    screenFactory() = std::move(factory);
+}
 
 LogoScene* LogoScene::create() {
     LogoScene* screen = new (std::nothrow) LogoScene();
@@ -626,13 +665,18 @@ void LogoScene::initUI() {
         const float width = splash_->getContentSize().width;
         if (width > 0) splash_->setScale(win.width / width);
         addChild(splash_);
-        splash_->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::FadeOut::create(0.1f)));
+        splash_->runAction(
+            engine::Sequence::create(engine::DelayTime::create(1.5f), engine::FadeOut::create(0.1f)));
     } else {
         engine::log("[LogoScene] splash.png not found");
     }
     flow_->start();
 }
 
-void LogoScene::initAdSettingsAfterDataInit() { NativeExt::AdNativeBridge::initAdstirVideo(); }
+void LogoScene::initAdSettingsAfterDataInit() {
+    NativeExt::AdNativeBridge::initAdstirVideo();
+}
 
-void LogoScene::onMoveScene(long sceneId) { flow_->onMoveScene(sceneId); }
+void LogoScene::onMoveScene(long sceneId) {
+    flow_->onMoveScene(sceneId);
+}

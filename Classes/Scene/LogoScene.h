@@ -155,7 +155,8 @@ public:
     void start();
 
     void requestMasterDownload(kMasterType group);
-    void onCompleteRequestMaster(engine::network::HttpClient* client, engine::network::HttpResponse* response);
+    void onCompleteRequestMaster(engine::network::HttpClient* client,
+                                 engine::network::HttpResponse* response);
     void onCompleteRequest(engine::network::HttpClient* client, engine::network::HttpResponse* response);
     void nextMasterDL();
     bool checkMasterVersion(kMasterType group);
@@ -241,6 +242,6 @@ public:
 
 private:
     std::unique_ptr<LogoSceneFlow> flow_;
-    engine::Sprite* splash_ = nullptr;   // a child of the screen
-    CSLoading* loading_ = nullptr;       // a child of the wrap node
+    engine::Sprite* splash_ = nullptr;  // a child of the screen
+    CSLoading* loading_ = nullptr;      // a child of the wrap node
 };

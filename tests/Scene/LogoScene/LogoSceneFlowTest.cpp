@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "LogoSceneTestSupport.h"
-#include "ManagerTestSupport.h"
 #include "Manager/GameManager.h"
+#include "ManagerTestSupport.h"
 #include "Scene/LogoScene.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
@@ -23,7 +23,9 @@ namespace {
 
 const char* const kGroupNames[] = {"version", "install_app", "parameter", "word", "story", "banner"};
 
-std::string path(int group) { return std::string("/prd/") + kGroupNames[group] + ".json.encrypted.zip"; }
+std::string path(int group) {
+    return std::string("/prd/") + kGroupNames[group] + ".json.encrypted.zip";
+}
 
 void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -51,7 +53,8 @@ protected:
     // tagged `tag`.
     void serve(int serverVersion, int everyTime, const std::string& tag) {
         server_.reset();
-        writeFile(data_ / "version.json", logotest::documentJson({logotest::versionTable(serverVersion, everyTime)}));
+        writeFile(data_ / "version.json",
+                  logotest::documentJson({logotest::versionTable(serverVersion, everyTime)}));
         for (int g = 1; g < kMasterTypeCount; ++g)
             writeFile(data_ / (std::string(kGroupNames[g]) + ".json"),
                       logotest::documentJson(logotest::simpleGroup(g, 2, tag)));
@@ -70,7 +73,8 @@ protected:
         PlayerEntity p;
         PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
         p.already_download_masterdata = alreadyDownloaded;
-        p.install_app_version = p.parameter_version = p.word_version = p.story_version = p.banner_version = version;
+        p.install_app_version = p.parameter_version = p.word_version = p.story_version = p.banner_version =
+            version;
         PlayerDAO<PlayerEntity>::getInstance()->updateData(p);
         GameManager::destroy();
         ASSERT_NE(GameManager::getInstance(), nullptr);
@@ -132,11 +136,13 @@ TEST_F(LogoSceneFlowTest, WhichGroupsAreDownloaded) {
         const PlayerEntity p = GameManager::getInstance()->getPlayerEntity();
         EXPECT_EQ(p.parameter_version, c.playerVersionAfter);
         EXPECT_EQ(p.banner_version, c.playerVersionAfter);
-        for (int g = 0; g < kMasterTypeCount; ++g) EXPECT_EQ(flow_->isFinished(static_cast<kMasterType>(g)), c.hits[g] == 1);
+        for (int g = 0; g < kMasterTypeCount; ++g)
+            EXPECT_EQ(flow_->isFinished(static_cast<kMasterType>(g)), c.hits[g] == 1);
         EXPECT_TRUE(engine::MessageBox::recent().empty());
     }
     // the last import is in the tables
-    EXPECT_EQ(logotest::dumpTable(dir_.db(), "speaker"), "1|app version changed1|1.5|\n2|app version changed2|1.5|\n");
+    EXPECT_EQ(logotest::dumpTable(dir_.db(), "speaker"),
+              "1|app version changed1|1.5|\n2|app version changed2|1.5|\n");
 }
 
 // A failed download of any kind: stored data and versions are kept; with stored data the game
@@ -167,8 +173,9 @@ TEST_F(LogoSceneFlowTest, FailedDownloads) {
         storedPlayer(0, 0);
         run(true);
         ASSERT_EQ(offline_, std::optional<bool>(false));
-        const std::string before = logotest::dumpTable(dir_.db(), "grade") + logotest::dumpTable(dir_.db(), "tutorial") +
-                                   logotest::dumpTable(dir_.db(), "speaker") + logotest::dumpTable(dir_.db(), "banner_info");
+        const std::string before =
+            logotest::dumpTable(dir_.db(), "grade") + logotest::dumpTable(dir_.db(), "tutorial") +
+            logotest::dumpTable(dir_.db(), "speaker") + logotest::dumpTable(dir_.db(), "banner_info");
 
         serve(2, 0, "new");
         if (std::string(c.failPrefix).empty()) {
@@ -207,8 +214,9 @@ TEST_F(LogoSceneFlowTest, FailedDownloads) {
         if (failed == "/prd/word" || failed == "/prd/story" || failed == "/prd/banner") {
             EXPECT_EQ(p.parameter_version, 2);  // groups before the failure were stored
         }
-        const std::string after = logotest::dumpTable(dir_.db(), "grade") + logotest::dumpTable(dir_.db(), "tutorial") +
-                                  logotest::dumpTable(dir_.db(), "speaker") + logotest::dumpTable(dir_.db(), "banner_info");
+        const std::string after =
+            logotest::dumpTable(dir_.db(), "grade") + logotest::dumpTable(dir_.db(), "tutorial") +
+            logotest::dumpTable(dir_.db(), "speaker") + logotest::dumpTable(dir_.db(), "banner_info");
         if (failed.empty() || failed == "/prd/version") {
             EXPECT_EQ(after, before);
         }
@@ -224,7 +232,8 @@ TEST_F(LogoSceneFlowTest, ChineseDevicesUseTheSecondHost) {
     AppSettings::getInstance()->setStorageHost("http://127.0.0.1:1");
     AppSettings::getInstance()->setStorageHostCn(server_->baseUrl());
     engine::Device::setCurrentLanguage(engine::LanguageType::Chinese);
-    EXPECT_EQ(LogoSceneFlow::masterUrl(kMasterTypeWord), server_->baseUrl() + "/json/gorble/prd/word.json.encrypted.zip");
+    EXPECT_EQ(LogoSceneFlow::masterUrl(kMasterTypeWord),
+              server_->baseUrl() + "/json/gorble/prd/word.json.encrypted.zip");
     storedPlayer(1, 1);
     run(false);
     engine::Device::setCurrentLanguage(engine::LanguageType::English);

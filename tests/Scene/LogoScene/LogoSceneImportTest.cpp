@@ -57,7 +57,8 @@ TEST_F(LogoSceneImportTest, TablesRegisterInNameOrderAndExtraMembersAreIgnored) 
 
     auto tables = logotest::simpleGroup(kMasterTypeStory, 2, "s");
     tables.push_back(logotest::simpleTable("player", 1, "evil"));  // not of the group
-    ASSERT_EQ(import(logotest::zipped(logotest::documentJson(tables)), kMasterTypeStory), MasterImportResult::Imported);
+    ASSERT_EQ(import(logotest::zipped(logotest::documentJson(tables)), kMasterTypeStory),
+              MasterImportResult::Imported);
     EXPECT_EQ(table("speaker"), "1|s1|1.5|\n2|s2|1.5|\n");
     EXPECT_EQ(table("player"), "<none>");
 }
@@ -115,18 +116,27 @@ TEST_F(LogoSceneImportTest, RefusedBodiesChangeNoTable) {
         {"empty body", "", MasterImportResult::NotZip},
         {"html page", notZip, MasterImportResult::NotZip},
         {"cut-off zip", cut, MasterImportResult::NotZip},
-        {"wrong scramble", logotest::zipped(good, gorble::build::kFileScrambleByte ^ 0x55), MasterImportResult::BadDocument},
+        {"wrong scramble", logotest::zipped(good, gorble::build::kFileScrambleByte ^ 0x55),
+         MasterImportResult::BadDocument},
         {"bad JSON", logotest::zipped("{\"banner_image\":[{\"num\":1,"), MasterImportResult::BadDocument},
         {"top-level array", logotest::zipped("[1,2]"), MasterImportResult::BadDocument},
         {"deep nesting", logotest::zipped(deep), MasterImportResult::BadDocument},
-        {"table missing", logotest::zipped(logotest::documentJson({logotest::simpleTable("banner_image", 3, "new")})),
+        {"table missing",
+         logotest::zipped(logotest::documentJson({logotest::simpleTable("banner_image", 3, "new")})),
          MasterImportResult::BadDocument},
-        {"table not an array", logotest::zipped("{\"banner_image\":{},\"banner_info\":[]}"), MasterImportResult::BadDocument},
-        {"num missing", logotest::zipped("{\"banner_image\":[{\"key_0\":\"id\"},{\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"}],\"banner_info\":[]}"),
+        {"table not an array", logotest::zipped("{\"banner_image\":{},\"banner_info\":[]}"),
          MasterImportResult::BadDocument},
-        {"num a string", logotest::zipped("{\"banner_image\":[{\"num\":\"1\",\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"}],\"banner_info\":[]}"),
+        {"num missing",
+         logotest::zipped("{\"banner_image\":[{\"key_0\":\"id\"},{\"key_0\":\"INTEGER PRIMARY KEY NOT "
+                          "NULL\"}],\"banner_info\":[]}"),
          MasterImportResult::BadDocument},
-        {"num too large", logotest::zipped("{\"banner_image\":[{\"num\":1e9,\"key_0\":\"id\"},{\"num\":1e9,\"key_0\":\"INTEGER PRIMARY KEY NOT NULL\"}],\"banner_info\":[]}"),
+        {"num a string",
+         logotest::zipped("{\"banner_image\":[{\"num\":\"1\",\"key_0\":\"id\"},{\"num\":1,\"key_0\":"
+                          "\"INTEGER PRIMARY KEY NOT NULL\"}],\"banner_info\":[]}"),
+         MasterImportResult::BadDocument},
+        {"num too large",
+         logotest::zipped("{\"banner_image\":[{\"num\":1e9,\"key_0\":\"id\"},{\"num\":1e9,\"key_0\":"
+                          "\"INTEGER PRIMARY KEY NOT NULL\"}],\"banner_info\":[]}"),
          MasterImportResult::BadDocument},
         {"unsafe column name", logotest::zipped(withInfo(unsafeName)), MasterImportResult::BadDocument},
         {"unsafe type text", logotest::zipped(withInfo(unsafeType)), MasterImportResult::BadDocument},
@@ -144,15 +154,17 @@ TEST_F(LogoSceneImportTest, RefusedBodiesChangeNoTable) {
         EXPECT_EQ(table("banner_image") + table("banner_info"), before);
     }
     // and a good body still imports afterwards
-    ASSERT_EQ(import(logotest::zipped(withInfo(logotest::simpleTable("banner_info", 1, "new"))), kMasterTypeBanner),
-              MasterImportResult::Imported);
+    ASSERT_EQ(
+        import(logotest::zipped(withInfo(logotest::simpleTable("banner_info", 1, "new"))), kMasterTypeBanner),
+        MasterImportResult::Imported);
     EXPECT_EQ(table("banner_info"), "1|new1|1.5|\n");
 }
 
 // A group whose last table fails in the database keeps every table of the group, also the
 // ones registered before it.
 TEST_F(LogoSceneImportTest, AGroupIsStoredWholeOrNotAtAll) {
-    ASSERT_EQ(import(logotest::zipped(logotest::documentJson(logotest::simpleGroup(kMasterTypeParameter, 2, "old"))),
+    ASSERT_EQ(import(logotest::zipped(
+                         logotest::documentJson(logotest::simpleGroup(kMasterTypeParameter, 2, "old"))),
                      kMasterTypeParameter),
               MasterImportResult::Imported);
     auto tables = logotest::simpleGroup(kMasterTypeParameter, 3, "new");

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "LogoSceneTestSupport.h"
-#include "ManagerTestSupport.h"
 #include "Manager/GameManager.h"
+#include "ManagerTestSupport.h"
 #include "Native/CommonNativeBridge.h"
 #include "Scene/LogoScene.h"
 #include "StandinServer.h"
@@ -54,8 +54,8 @@ protected:
         engine::Image* image = engine::Image::create();
         ASSERT_TRUE(image->initWithRawData(std::vector<unsigned char>(100 * 50 * 4, 200), 100, 50));
         const auto png = image->encodePng();
-        std::ofstream(assets_ / "splash.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                       static_cast<std::streamsize>(png.size()));
+        std::ofstream(assets_ / "splash.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         searchPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
         engine::FileUtils::getInstance()->addSearchPath(assets_.string() + "/", true);
 
@@ -101,7 +101,8 @@ TEST_F(LogoSceneNodeTest, SplashFadesWhileTheStartUpRunsToTheFeedingScreen) {
     ASSERT_NE(screen, nullptr);
     engine::Sprite* splash = screen->getSplashSprite();
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(screen->getLoading(), nullptr) << "no packaged loading layer here; the start-up runs without it";
+    EXPECT_EQ(screen->getLoading(), nullptr)
+        << "no packaged loading layer here; the start-up runs without it";
     EXPECT_FLOAT_EQ(splash->getScaleX(), 6.4f);  // window width / picture width
     EXPECT_FLOAT_EQ(splash->getPosition().x, 320.0f);
     EXPECT_FLOAT_EQ(splash->getPosition().y, 568.0f);
@@ -113,7 +114,8 @@ TEST_F(LogoSceneNodeTest, SplashFadesWhileTheStartUpRunsToTheFeedingScreen) {
     EXPECT_EQ(splash->getOpacity(), 255);  // still waiting out its 1.5 s
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int ticks = 30;
-    while ((!next_ || ticks < 60) && !screen->getFlow()->isStuck() && std::chrono::steady_clock::now() < until) {
+    while ((!next_ || ticks < 60) && !screen->getFlow()->isStuck() &&
+           std::chrono::steady_clock::now() < until) {
         director->step(1.0f / 30);
         ++ticks;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

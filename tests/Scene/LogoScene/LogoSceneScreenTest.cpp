@@ -23,8 +23,8 @@
 #include "Base/TransitionQV.h"
 #include "Csb/CSLoading.h"
 #include "LogoSceneTestSupport.h"
-#include "ManagerTestSupport.h"
 #include "Manager/GameManager.h"
+#include "ManagerTestSupport.h"
 #include "Native/CommonNativeBridge.h"
 #include "Scene/LogoScene.h"
 #include "Service/CommonService.h"
@@ -171,14 +171,16 @@ TEST_F(LogoSceneScreenTest, LoadingLoopsUnderTheSplashAndTheMoveTakesTheWhiteCut
     ASSERT_NE(splash, nullptr) << "the packaged splash picture";
     EXPECT_EQ(splash->getParent(), screen);
     const auto& children = screen->getChildren();
-    const auto at = [&children](engine::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    const auto at = [&children](engine::Node* n) {
+        return std::find(children.begin(), children.end(), n) - children.begin();
+    };
     EXPECT_GT(at(splash), at(screen->getWrapNode())) << "the splash is drawn over the loading layer";
     EXPECT_FLOAT_EQ(splash->getScaleX(), 640.f / splash->getContentSize().width);
 
     engine::Director::getInstance()->step(1.0f / 30);
     engine::Director::getInstance()->step(1.0f / 30);
-    auto* timeline = dynamic_cast<engine::ui::ActionTimeline*>(
-        loading->getCsb()->getActionByTag(BaseCsb::kTimelineTag));
+    auto* timeline =
+        dynamic_cast<engine::ui::ActionTimeline*>(loading->getCsb()->getActionByTag(BaseCsb::kTimelineTag));
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->getCurrentAnimationName(), "loop");
     EXPECT_TRUE(timeline->isPlaying());
@@ -199,12 +201,14 @@ TEST_F(LogoSceneScreenTest, LoadingLoopsUnderTheSplashAndTheMoveTakesTheWhiteCut
     EXPECT_FLOAT_EQ(outDelay, 0.f);
     EXPECT_EQ(next_, std::optional<Next>(Next::GivingFood));
     EXPECT_EQ(moves_, 1);
-    EXPECT_NE(engine::AudioEngine::getInstance()->getState().musicPath.find("bgm_main.mp3"), std::string::npos);
+    EXPECT_NE(engine::AudioEngine::getInstance()->getState().musicPath.find("bgm_main.mp3"),
+              std::string::npos);
     EXPECT_EQ(NendStandin::countCalls("createNADViewBottom"), 0) << "not a Japanese device";
 }
 
 TEST_F(LogoSceneScreenTest, OnlyJapaneseDevicesGetTheBottomBanner) {
-    for (auto language : {engine::LanguageType::English, engine::LanguageType::Chinese, engine::LanguageType::Japanese}) {
+    for (auto language :
+         {engine::LanguageType::English, engine::LanguageType::Chinese, engine::LanguageType::Japanese}) {
         const bool japanese = language == engine::LanguageType::Japanese;
         SCOPED_TRACE(static_cast<int>(language));
         NendStandin::reset();
@@ -234,13 +238,15 @@ TEST_F(LogoSceneScreenTest, TheCatalogueEndsTheStartUpEitherWay) {
     };
     // costume 4 is every new player's first one
     auto* costumes = SqliteDAOTmpl<CostumeEntity>::getInstance();
-    costumes->initParam("costume", {{"id", "prize_init"}, {"INTEGER PRIMARY KEY NOT NULL", "INTEGER NOT NULL"}});
+    costumes->initParam("costume",
+                        {{"id", "prize_init"}, {"INTEGER PRIMARY KEY NOT NULL", "INTEGER NOT NULL"}});
     costumes->dropTable();
     ASSERT_EQ(costumes->createTable(), 0);
     ASSERT_EQ(costumes->insertParseData({{"3", "0"}, {"4", "1"}}), 0);
 
-    for (const Case& c : {Case{"served", "", 10, Next::GivingFood}, Case{"error status", "500", 0, Next::Terms},
-                          Case{"portal page", "html", 3, Next::GivingFood}}) {
+    for (const Case& c :
+         {Case{"served", "", 10, Next::GivingFood}, Case{"error status", "500", 0, Next::Terms},
+          Case{"portal page", "html", 3, Next::GivingFood}}) {
         SCOPED_TRACE(c.what);
         server_->clearFailures();
         if (*c.mode) server_->setFailure("/spanlet-dev", standin::parseFailMode(c.mode));

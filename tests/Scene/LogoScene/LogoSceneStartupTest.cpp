@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "LogoSceneTestSupport.h"
-#include "ManagerTestSupport.h"
 #include "Manager/GameManager.h"
+#include "ManagerTestSupport.h"
 #include "Scene/LogoScene.h"
 #include "Service/CommonService.h"
 #include "StandinServer.h"
@@ -97,7 +97,8 @@ TEST_F(LogoSceneStartupTest, NextScreenFollowsTheTutorialPhase) {
         bool offline;
         Next next;
     };
-    for (const Case& c : {Case{0, false, Next::Terms}, Case{5, true, Next::GivingFood}, Case{10, false, Next::GivingFood}}) {
+    for (const Case& c :
+         {Case{0, false, Next::Terms}, Case{5, true, Next::GivingFood}, Case{10, false, Next::GivingFood}}) {
         SCOPED_TRACE(c.phase);
         player(c.phase);
         next_.reset();

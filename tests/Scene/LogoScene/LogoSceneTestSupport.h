@@ -22,10 +22,10 @@ void setPaths(const std::string& path) {
 // Every master table object on `path` (objects outlive tests; their path does not follow).
 inline void pointMasterTablesAt(const std::string& path) {
     setPaths<VersionInfoEntity, ApplicationEntity, GradeEntity, FoodEntity, FoodUnlockConditionEntity,
-             GivingFoodParameterEntity, MogEntity, DigestParameterEntity, CostumeEntity, GachaEntity, SystemEntity,
-             RankingEntity, RewardEntity, VideoCountConditionEntity, StageNameEntity, FoodNameEntity,
-             CostumeNameEntity, CharaTalkEatEntity, CharaTalkRandomEntity, SystemWordEntity, TutorialEntity,
-             StoryDetailEntity, SpeakerEntity, BannerImageEntity, BannerInfoEntity>(path);
+             GivingFoodParameterEntity, MogEntity, DigestParameterEntity, CostumeEntity, GachaEntity,
+             SystemEntity, RankingEntity, RewardEntity, VideoCountConditionEntity, StageNameEntity,
+             FoodNameEntity, CostumeNameEntity, CharaTalkEatEntity, CharaTalkRandomEntity, SystemWordEntity,
+             TutorialEntity, StoryDetailEntity, SpeakerEntity, BannerImageEntity, BannerInfoEntity>(path);
 }
 
 // One table of a document: columns (name, type text) and rows of raw JSON cell texts.
@@ -54,7 +54,8 @@ inline std::string tableJson(const TableDoc& t) {
     std::string out = quote(t.name) + ":[" + names + "}," + types + "}";
     for (const auto& row : t.rows) {
         out += ",{";
-        for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + std::string("\"key_") + std::to_string(i) + "\":" + row[i];
+        for (std::size_t i = 0; i < row.size(); ++i)
+            out += (i ? "," : "") + std::string("\"key_") + std::to_string(i) + "\":" + row[i];
         out += "}";
     }
     return out + "]";
@@ -67,7 +68,8 @@ inline std::string documentJson(const std::vector<TableDoc>& tables) {
 }
 
 // The served form: the document XORed with `scramble`, as the one entry of a zip.
-inline std::string zipped(const std::string& document, std::uint8_t scramble = gorble::build::kFileScrambleByte) {
+inline std::string zipped(const std::string& document,
+                          std::uint8_t scramble = gorble::build::kFileScrambleByte) {
     std::string entry = document;
     for (char& c : entry) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ scramble);
     return standin::makeZip("data.json", entry);
@@ -75,7 +77,10 @@ inline std::string zipped(const std::string& document, std::uint8_t scramble = g
 
 // A table with columns id, name (text), value (real) and `n` rows, names prefixed by `tag`.
 inline TableDoc simpleTable(const std::string& name, int n, const std::string& tag) {
-    TableDoc t{name, {{"id", "INTEGER PRIMARY KEY NOT NULL"}, {"name", "TEXT NOT NULL"}, {"value", "REAL NOT NULL"}}, {}};
+    TableDoc t{
+        name,
+        {{"id", "INTEGER PRIMARY KEY NOT NULL"}, {"name", "TEXT NOT NULL"}, {"value", "REAL NOT NULL"}},
+        {}};
     for (int i = 1; i <= n; ++i) t.rows.push_back({std::to_string(i), quote(tag + std::to_string(i)), "1.5"});
     return t;
 }
@@ -84,9 +89,10 @@ inline const std::vector<std::string>& groupTables(int group) {
     static const std::vector<std::vector<std::string>> kTables = {
         {"version_info"},
         {"application"},
-        {"grade", "food", "food_unlock_condition", "giving_food_parameter", "mog", "digest_parameter", "costume",
-         "gacha", "system", "ranking", "reward", "video_count_condition"},
-        {"stage_name", "food_name", "costume_name", "chara_talk_eat", "chara_talk_random", "system_word", "tutorial"},
+        {"grade", "food", "food_unlock_condition", "giving_food_parameter", "mog", "digest_parameter",
+         "costume", "gacha", "system", "ranking", "reward", "video_count_condition"},
+        {"stage_name", "food_name", "costume_name", "chara_talk_eat", "chara_talk_random", "system_word",
+         "tutorial"},
         {"story_detail", "speaker"},
         {"banner_image", "banner_info"},
     };
@@ -124,7 +130,8 @@ inline std::string dumpTable(const std::string& path, const std::string& table) 
     }
     sqlite3_stmt* stmt = nullptr;
     std::string out;
-    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY id").c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY id").c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK) {
         out = "<none>";
     } else {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
