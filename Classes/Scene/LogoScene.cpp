@@ -19,6 +19,7 @@
 #include "Csb/CSLoading.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
+#include "DataModel/DAO/SqliteSupport.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
@@ -50,20 +51,6 @@ template <typename E>
 ParseCenter::Table tableOf() {
     SqliteDAOTmpl<E>* dao = SqliteDAOTmpl<E>::getInstance();
     return {dao, dao->getDBPath()};
-}
-
-bool isIdentifier(const std::string& text) {
-    if (text.empty() || text.size() > 64) return false;
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (!(std::isalpha(first) || first == '_') || first >= 0x80) return false;
-    for (unsigned char c : text)
-        if (c >= 0x80 || !(std::isalnum(c) || c == '_')) return false;
-    return true;
-}
-
-bool isTypeText(const std::string& text) {
-    return text == "INTEGER PRIMARY KEY NOT NULL" || text == "INTEGER NOT NULL" || text == "REAL NOT NULL" ||
-           text == "TEXT NOT NULL";
 }
 
 std::string lower(std::string text) {
@@ -246,10 +233,12 @@ bool ParseCenter::dataParse(const char* data, int length) {
             return fail("table " + name + ": names and types differ");
         std::set<std::string> seen;
         for (std::size_t i = 0; i < structure[0].size(); ++i) {
-            if (!isIdentifier(structure[0][i])) return fail("table " + name + ": unsafe column name");
+            if (!SqliteSupport::isIdentifier(structure[0][i]))
+                return fail("table " + name + ": unsafe column name");
             if (!seen.insert(lower(structure[0][i])).second)
                 return fail("table " + name + ": repeated column");
-            if (!isTypeText(structure[1][i])) return fail("table " + name + ": unknown column type");
+            if (!SqliteSupport::isAcceptedTypeText(structure[1][i]))
+                return fail("table " + name + ": unknown column type");
         }
 
         TextRows detail;
