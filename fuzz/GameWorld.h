@@ -4,8 +4,8 @@
 
 #include <gorble/BuildSettings.h>
 
+#include "Base/AppDelegate.h"
 #include "DataModel/DAO/DatabaseFile.h"
-#include "DataModel/DAO/PlayerDAO.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "FuzzSupport.h"
 #include "Manager/GameManager.h"
@@ -29,13 +29,7 @@ inline GameManager* startGameWorld(const char* tag) {
             MasterImportResult::Imported)
             return nullptr;
     }
-    PlayerDAO<PlayerEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerGivingFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerMogEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerRankingEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerEatFoodEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerCostumeEntity>::getInstance()->createTable();
-    PlayerDAO<PlayerDataMigrationEntity>::getInstance()->createTable();
+    AppDelegate::initSqlite();  // the player tables, as launch makes them
     engine::GLView* view = engine::GLView::create("fuzz");
     view->setFrameSize(640, 1136);
     view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
