@@ -16,6 +16,7 @@
 #include "Base/FileScramble.h"
 #include "Base/SoundManager.h"
 #include "Base/TransitionQV.h"
+#include "Scene/SceneFactory.h"
 #include "Csb/CSLoading.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
@@ -597,7 +598,14 @@ LogoScene::LogoScene() {
         SpanletManager::getInstance()->getPopupInfo(gorble::build::kSpanletAppId, done, done);
     };
     hooks.moveScene = [](LogoSceneFlow::NextScreen next) {
-        engine::Scene* scene = screenFactory() ? screenFactory()(next) : nullptr;
+        if (!screenFactory()) {
+            SceneFactory::moveTo("LogoScene", next == LogoSceneFlow::NextScreen::Terms
+                                                  ? SceneFactory::kSceneTerms
+                                                  : SceneFactory::kSceneGivingFood,
+                                 TransitionQV::kTypeCutWhite);
+            return;
+        }
+        engine::Scene* scene = screenFactory()(next);
         if (!scene) {
             engine::log("[LogoScene] next screen: %s (not built)", screenName(next));
             return;
