@@ -1,6 +1,7 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
+#include "Scene/ClosetScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -34,10 +35,11 @@ const char* className(long sceneId) {
 }
 
 engine::Scene* create(long sceneId, long arg) {
-    (void)arg;
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneCloset:
+            return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         // each screen joins here as it is built
         default:
             return nullptr;
