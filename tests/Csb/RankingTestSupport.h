@@ -39,6 +39,8 @@ protected:
         CharaWorld::SetUp();
         if (HasFatalFailure()) return;
         NativeExt::LobiNativeBridge::clearCallbacks();
+        // bare names ("popup_name.csb", "editbox.png") go through the launch's search paths
+        engine::FileUtils::getInstance()->setSearchPaths({"sound/se", "csb/main_ui", "material"});
         writeWords();
     }
     void TearDown() override {
