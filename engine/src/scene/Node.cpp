@@ -6,6 +6,7 @@
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/DrawContext.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -306,12 +307,60 @@ void Node::cleanup() {
 void Node::visit(DrawContext& context, const AffineTransform& parentWorld) {
     if (!visible_) return;
     AffineTransform world = getNodeToParentTransform().concat(parentWorld);
+    const float inherited = context.inheritedGlobalZ();
+    const float z = globalZOrder_ != 0.f ? globalZOrder_ : inherited;
+    context.setInheritedGlobalZ(z);
     std::vector<Node*> copy = retainedChildren();
     std::size_t i = 0;
     for (; i < copy.size() && copy[i]->localZOrder_ < 0; ++i) copy[i]->visit(context, world);
-    draw(context, world);
+    if (context.drawsInPass(z)) draw(context, world);
     for (; i < copy.size(); ++i) copy[i]->visit(context, world);
     releaseAll(copy);
+    context.setInheritedGlobalZ(inherited);
+}
+
+float Node::getEffectiveGlobalZOrder() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->globalZOrder_ != 0.f) return n->globalZOrder_;
+    return 0.f;
+}
+
+std::vector<Node*> Node::drawingOrder(Node* root) {
+    std::vector<Node*> order;
+    if (!root) return order;
+    root->collectDrawOrder(order);
+    std::vector<std::pair<float, Node*>> keyed;
+    keyed.reserve(order.size());
+    bool raised = false;
+    for (Node* n : order) {
+        keyed.emplace_back(n->getEffectiveGlobalZOrder(), n);
+        raised = raised || keyed.back().first != 0.f;
+    }
+    if (!raised) return order;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+    return order;
+}
+
+void Node::drawTree(Node* root, DrawContext& context) {
+    if (!root) return;
+    std::vector<Node*> order;
+    root->collectDrawOrder(order);
+    std::vector<float> passes;
+    for (Node* n : order) passes.push_back(n->getEffectiveGlobalZOrder());
+    std::sort(passes.begin(), passes.end());
+    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+    context.setInheritedGlobalZ(0.f);
+    if (passes.size() <= 1) {
+        root->visit(context, AffineTransform::kIdentity);
+        return;
+    }
+    for (float z : passes) {
+        context.beginPass(z);
+        root->visit(context, AffineTransform::kIdentity);
+    }
+    context.endPasses();
 }
 
 void Node::collectDrawOrder(std::vector<Node*>& out) {
