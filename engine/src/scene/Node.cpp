@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawContext.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/NodeAttachment.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Touch.h"
@@ -26,6 +27,8 @@ Node::~Node() {
         c->release();
     }
     children_.clear();
+    for (auto& [key, a] : attachments_) a->release();
+    attachments_.clear();
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
@@ -264,7 +267,38 @@ void Node::onEnter() {
     for (Node* c : copy)
         if (c->parent_ == this && !c->running_) c->onEnter();
     releaseAll(copy);
+    if (!attachments_.empty()) {
+        auto held = attachments_;
+        for (auto& [key, a] : held) a->retain();
+        for (auto& [key, a] : held) a->onNodeEnter(this);
+        for (auto& [key, a] : held) a->release();
+    }
     resume();
+}
+
+void Node::setAttachment(const std::string& key, NodeAttachment* attachment) {
+    for (auto it = attachments_.begin(); it != attachments_.end(); ++it) {
+        if (it->first != key) continue;
+        if (it->second == attachment) return;
+        NodeAttachment* old = it->second;
+        if (attachment) {
+            attachment->retain();
+            it->second = attachment;
+        } else {
+            attachments_.erase(it);
+        }
+        old->release();
+        return;
+    }
+    if (!attachment) return;
+    attachment->retain();
+    attachments_.emplace_back(key, attachment);
+}
+
+NodeAttachment* Node::getAttachment(const std::string& key) const {
+    for (const auto& [k, a] : attachments_)
+        if (k == key) return a;
+    return nullptr;
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -284,6 +318,12 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    if (!attachments_.empty()) {
+        auto held = attachments_;
+        for (auto& [key, a] : held) a->retain();
+        for (auto& [key, a] : held) a->onNodeExit(this);
+        for (auto& [key, a] : held) a->release();
+    }
     pause();
     running_ = false;
     enterTransitionFinished_ = false;

@@ -13,6 +13,7 @@ namespace engine {
 class Action;
 class DrawContext;
 class EventDispatcher;
+class NodeAttachment;
 class Scene;
 class Scheduler;
 class ActionManager;
@@ -200,6 +201,10 @@ public:
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
 
+    // Attachments by key (retained; null removes). The physics body's link is one.
+    void setAttachment(const std::string& key, NodeAttachment* attachment);
+    NodeAttachment* getAttachment(const std::string& key) const;
+
     // Free slot for owners.
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
@@ -235,6 +240,7 @@ private:
     bool cascadeColor_ = false;
     bool running_ = false;
     void* userData_ = nullptr;
+    std::vector<std::pair<std::string, NodeAttachment*>> attachments_;
 };
 
 }  // namespace engine
