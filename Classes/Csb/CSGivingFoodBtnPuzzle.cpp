@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -17,8 +17,8 @@ CSGivingFoodBtnPuzzle::CSGivingFoodBtnPuzzle() {
 
 bool CSGivingFoodBtnPuzzle::init() {
     if (!BaseCsb::init() || !root_) return false;
-    foodCount1_ = childAtPathAs<engine::ui::Text>(root_, {"btn_puzzle", "Text_1"});
-    foodCount2_ = childAtPathAs<engine::ui::Text>(root_, {"btn_puzzle", "Text_2"});
+    foodCount1_ = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"btn_puzzle", "Text_1"}));
+    foodCount2_ = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"btn_puzzle", "Text_2"}));
     setCount(0);
     return true;
 }
@@ -38,14 +38,14 @@ void CSGivingFoodBtnPuzzle::playDigestGetLoop() {
 }
 
 void CSGivingFoodBtnPuzzle::disableBtn() {
-    if (auto* button = childAtPathAs<engine::ui::Button>(root_, {"btn_puzzle"})) {
+    if (auto* button = dynamic_cast<engine::ui::Button*>(CsbNodes::at(root_, {"btn_puzzle"}))) {
         button->setEnabled(false);
         button->setBright(false);
     }
 }
 
 void CSGivingFoodBtnPuzzle::recoverBtn() {
-    if (auto* button = childAtPathAs<engine::ui::Button>(root_, {"btn_puzzle"})) {
+    if (auto* button = dynamic_cast<engine::ui::Button*>(CsbNodes::at(root_, {"btn_puzzle"}))) {
         button->setEnabled(true);
         button->setBright(true);
     }

@@ -1,6 +1,6 @@
 #include "Csb/CSGivingFoodCharaBalloon.h"
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "engine/scene/ActionInstant.h"
 #include "engine/scene/ActionInterval.h"
@@ -32,7 +32,7 @@ void CSGivingFoodCharaBalloon::playOut(std::function<void()> onEnd) {
 }
 
 void CSGivingFoodCharaBalloon::updateBalloonText(const std::string& text) {
-    text_ = childAtPathAs<engine::ui::Text>(root_, {"chara_balloon", "Text"});
+    text_ = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"chara_balloon", "Text"}));
     if (text_) text_->setString(text);
 }
 

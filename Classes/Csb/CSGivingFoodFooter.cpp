@@ -1,6 +1,6 @@
 #include "Csb/CSGivingFoodFooter.h"
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "Csb/CSGivingFoodBtnPuzzle.h"
 #include "Manager/GameManager.h"
@@ -36,7 +36,7 @@ CSGivingFoodFooter::CSGivingFoodFooter() {
 
 bool CSGivingFoodFooter::init() {
     if (!BaseCsb::init() || !root_) return false;
-    if (engine::Node* placeholder = childAtPath(root_, {"btn_puzzle", "btn_puzzle"}))
+    if (engine::Node* placeholder = CsbNodes::at(root_, {"btn_puzzle", "btn_puzzle"}))
         placeholder->setVisible(false);
     btnPuzzle_ = CSGivingFoodBtnPuzzle::create();
     if (!btnPuzzle_) return false;
@@ -46,10 +46,10 @@ bool CSGivingFoodFooter::init() {
     const PlayerEntity player = gameManager_ ? gameManager_->getPlayerEntity() : PlayerEntity{};
     if (player.tutorial_phase < 3) {
         btnPuzzle_->disableBtn();
-        disable(childAtPath(root_, {"btn_closet", "btn_closet"}));
-        disable(childAtPath(root_, {"btn_reward_01", "btn_reward"}));
+        disable(CsbNodes::at(root_, {"btn_closet", "btn_closet"}));
+        disable(CsbNodes::at(root_, {"btn_reward_01", "btn_reward"}));
     }
-    if (auto* balloon = childAtPathAs<engine::ui::Text>(root_, {"btn_reward_01", "reward_balloon", "Text"}))
+    if (auto* balloon = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"btn_reward_01", "reward_balloon", "Text"})))
         balloon->setString(gameManager_ ? gameManager_->getSystemWordEntity().giving_food_video_reward_text
                                         : "");
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
@@ -22,9 +22,9 @@ CSGivingFoodHeader::CSGivingFoodHeader() {
 
 bool CSGivingFoodHeader::init() {
     if (!BaseCsb::init() || !root_) return false;
-    loadingBar_ = childAtPathAs<engine::ui::LoadingBar>(root_, {"bar_kcal_02"});
-    gradeText_ = childAtPathAs<engine::ui::Text>(root_, {"grade_text"});
-    stageText_ = childAtPathAs<engine::ui::Text>(root_, {"stage_text"});
+    loadingBar_ = dynamic_cast<engine::ui::LoadingBar*>(CsbNodes::at(root_, {"bar_kcal_02"}));
+    gradeText_ = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"grade_text"}));
+    stageText_ = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"stage_text"}));
 
     const int grade = gameManager_ ? gameManager_->getPlayerEntity().grade : 0;
     WordService* words = gameManager_ ? gameManager_->getWordSvc() : nullptr;
@@ -35,7 +35,7 @@ bool CSGivingFoodHeader::init() {
 
     TutorialService* tutorial = gameManager_ ? gameManager_->getTutorialSvc() : nullptr;
     if (!tutorial || !tutorial->isReachedPhase(2)) {
-        if (auto* setting = childAtPathAs<engine::ui::Button>(root_, {"btn_setting"})) {
+        if (auto* setting = dynamic_cast<engine::ui::Button*>(CsbNodes::at(root_, {"btn_setting"}))) {
             setting->setEnabled(false);
             setting->setBright(false);
         }
@@ -56,7 +56,7 @@ bool CSGivingFoodHeader::init() {
 void CSGivingFoodHeader::initGaugeText() {
     SystemWordEntity words;
     SqliteDAOTmpl<SystemWordEntity>::getInstance()->getEntityDataById(1, words);
-    if (auto* text = childAtPathAs<engine::ui::Text>(root_, {"bar_text_01"}))
+    if (auto* text = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"bar_text_01"})))
         text->setString(words.digest_calory_gauge_text);
 }
 

@@ -1,6 +1,6 @@
 #include "Csb/CSGivingFoodRewardBanner.h"
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "DataModel/Entity/SystemWordEntity.h"
 #include "engine/ui/Text.h"
@@ -19,7 +19,7 @@ bool CSGivingFoodRewardBanner::init() {
     registerBtnFuncEnded(0, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapReward(); });
     SystemWordEntity words;
     SqliteDAOTmpl<SystemWordEntity>::getInstance()->getEntityDataById(1, words);
-    if (auto* text = childAtPathAs<engine::ui::Text>(root_, {"Text_01"}))
+    if (auto* text = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"Text_01"})))
         text->setString(words.giving_food_special_mog_banner_text);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "Csb/CSGivingFoodScene.h"
 
-#include "Base/NodePath.h"
+#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -15,8 +15,8 @@ CSGivingFoodScene::CSGivingFoodScene() {
 
 bool CSGivingFoodScene::init() {
     if (!BaseCsb::init() || !root_) return false;
-    mainBg_ = childAtPathAs<engine::Sprite>(root_, {"bg_main"});
-    if (engine::Node* text = childAtPath(root_, {"infeed_mask", "text_infeed"})) text->setVisible(false);
+    mainBg_ = dynamic_cast<engine::Sprite*>(CsbNodes::at(root_, {"bg_main"}));
+    if (engine::Node* text = CsbNodes::at(root_, {"infeed_mask", "text_infeed"})) text->setVisible(false);
     return true;
 }
 
@@ -27,5 +27,5 @@ void CSGivingFoodScene::updateMainBg(const std::string& path) {
 }
 
 engine::Node* CSGivingFoodScene::getInfeedPanel() const {
-    return childAtPath(root_, {"infeed_mask"});
+    return CsbNodes::at(root_, {"infeed_mask"});
 }

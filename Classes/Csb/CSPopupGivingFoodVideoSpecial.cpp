@@ -1,8 +1,8 @@
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
 
-#include "Base/NodePath.h"
 #include "Base/SoundManager.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
 #include "Service/CommonService.h"
@@ -20,7 +20,7 @@ CSPopupGivingFoodVideoSpecial::CSPopupGivingFoodVideoSpecial() {
 bool CSPopupGivingFoodVideoSpecial::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = childAtPath(root_, {"window", "group"});
+    group_ = CsbNodes::at(root_, {"window", "group"});
     if (!group_) return false;
     addBtnEvent();
     updateText();
@@ -43,13 +43,13 @@ void CSPopupGivingFoodVideoSpecial::addBtnEvent() {
 
 void CSPopupGivingFoodVideoSpecial::updateText() {
     const SystemWordEntity words = gameManager_ ? gameManager_->getSystemWordEntity() : SystemWordEntity{};
-    if (engine::Node* first = childAtPath(group_, {"Text_comment_01"})) first->setVisible(false);
-    if (engine::Node* third = childAtPath(group_, {"Text_comment_03"})) third->setVisible(false);
-    if (auto* t = childAtPathAs<engine::ui::Text>(group_, {"Text_comment_02"}))
+    if (engine::Node* first = CsbNodes::at(group_, {"Text_comment_01"})) first->setVisible(false);
+    if (engine::Node* third = CsbNodes::at(group_, {"Text_comment_03"})) third->setVisible(false);
+    if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"Text_comment_02"})))
         t->setString(words.video_viewing_special_text);
-    if (auto* t = childAtPathAs<engine::ui::Text>(group_, {"btn_yes", "Text"}))
+    if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"btn_yes", "Text"})))
         t->setString(words.video_viewing_button_word);
-    if (auto* t = childAtPathAs<engine::ui::Text>(group_, {"btn_no", "Text"}))
+    if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"btn_no", "Text"})))
         t->setString(words.close_button_word);
 }
 

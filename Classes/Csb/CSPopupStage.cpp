@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "Base/NodePath.h"
 #include "Base/SoundManager.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "DataModel/Entity/StageNameEntity.h"
 #include "DataModel/Entity/SystemWordEntity.h"
 #include "Manager/GameManager.h"
@@ -31,7 +31,7 @@ std::string CSPopupStage::stagePicture(int grade) {
 
 bool CSPopupStage::init() {
     if (!PopupCsb::init() || !root_) return false;
-    group_ = childAtPath(root_, {"window", "group"});
+    group_ = CsbNodes::at(root_, {"window", "group"});
     if (!group_) return false;
     setPosition(0.f, 0.f);
     addBtnEvent();
@@ -61,21 +61,21 @@ void CSPopupStage::initText() {
     SqliteDAOTmpl<StageNameEntity>::getInstance()->getEntityDataById(grade, stage);
 
     auto set = [this](std::initializer_list<const char*> path, const std::string& value) {
-        if (auto* text = childAtPathAs<engine::ui::Text>(group_, path)) text->setString(value);
+        CsbNodes::setText(group_, path, value);
     };
     set({"title", "Text_title"}, words.new_stage_popup_title);
     set({"grade", "Text_grade"}, wordSvc ? wordSvc->getGradeWord(grade) : "");
     set({"grade", "Text_stage"}, stage.name);
     set({"btn_yes", "Text"}, words.new_stage_popup_share_btn_text);
     set({"btn_no", "Text"}, words.close_button_word);
-    if (auto* comment = childAtPathAs<engine::ui::Text>(group_, {"comment", "Text_01"})) {
+    if (auto* comment = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"comment", "Text_01"}))) {
         comment->setString(words.new_stage_popup_description);
         comment->setAnchorPoint(engine::Vec2(0.f, 1.f));
         comment->setPosition(40.f, 96.f);
     }
-    if (engine::Node* second = childAtPath(group_, {"comment", "Text_02"})) second->setVisible(false);
+    if (engine::Node* second = CsbNodes::at(group_, {"comment", "Text_02"})) second->setVisible(false);
     // a grade without a picture shows the empty frame
-    if (engine::Node* holder = childAtPath(group_, {"stage_mask", "Node_1"})) {
+    if (engine::Node* holder = CsbNodes::at(group_, {"stage_mask", "Node_1"})) {
         if (engine::Sprite* picture = engine::Sprite::create(stagePicture(grade)))
             holder->addChild(picture);
         else

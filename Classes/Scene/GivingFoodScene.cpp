@@ -9,13 +9,17 @@
 #include "Base/create_func.h"
 #include "Csb/CSGivingFoodBannerArea.h"
 #include "Csb/CSGivingFoodBtnPuzzle.h"
+#include "Csb/CSGivingFoodChara.h"
 #include "Csb/CSGivingFoodFooter.h"
 #include "Csb/CSGivingFoodHeader.h"
 #include "Csb/CSGivingFoodRewardBanner.h"
 #include "Csb/CSGivingFoodScene.h"
 #include "Csb/CSPopupCommon.h"
+#include "Csb/CSPopupCostumeGet.h"
+#include "Csb/CSPopupGivingFoodVideoOrbFever.h"
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
 #include "Csb/CSPopupStage.h"
+#include "Csb/CSRankingBanner.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
@@ -148,6 +152,19 @@ bool GivingFoodScene::initCsb() {
     rewardBanner_->setPosition(win.width - 140.f, win.height - 180.f);
     wrap->addChild(rewardBanner_, 2);
 
+    rankingBanner_ = CSRankingBanner::create();
+    if (!rankingBanner_) {
+        engine::log("[GivingFoodScene::initCsb] the ranking banner cannot be built");
+        background_ = nullptr;
+        return false;
+    }
+    rankingBanner_->setPosition(win.width - 140.f, win.height - 280.f);
+    wrap->addChild(rankingBanner_, 2);
+    if (RankingService* ranking = gm->getRankingSvc())
+        rankingBanner_->updateUI(ranking->getActiveRankingId(), ranking->getAfterTermRankingId(),
+                                 !rewardBanner_->isVisible());
+    rankingBanner_->setOnTapBannerCB([this] { doBeforeMoveScene(SceneFactory::kSceneRanking); });
+
     CommonService* common = gm->getCommonSvc();
     const bool offerDue = common && common->isShowGivingFoodSpecialVideoPopup();
     rewardBanner_->setVisible(offerDue && tutorialPhase() >= 2);
@@ -224,14 +241,7 @@ void GivingFoodScene::onEnterTransitionDidFinish() {
     } else if (phase == 2) {
         field_->setIsShowNextTutorial(true);
     } else if (tutorial && phase == TutorialService::kPhaseLastPart) {
-        tutorial->showTutorialPopupIfEnable(kPopupZOrder, this, [] {
-            GameManager* manager = GameManager::getInstance();
-            CostumeService* costumes = manager->getCostumeSvc();
-            const int id = costumes ? costumes->getTutorialClearCsotumeId() : 0;
-            engine::log("[GivingFoodScene] costume won: %d; CSPopupCostumeGet (not built)", id);
-            if (costumes) costumes->updateGetCostumeList(id);
-            if (TutorialService* t = manager->getTutorialSvc()) t->proceedTutorial();
-        });
+        tutorial->showTutorialPopupIfEnable(kPopupZOrder, this, [this] { showTutorialCostumePopup(); });
     }
 
     rankingPopupsReady_ = true;
@@ -346,6 +356,39 @@ void GivingFoodScene::updateRankingUI(float dt) {
 
 // ---- popups
 
+void GivingFoodScene::showTutorialCostumePopup() {
+    GameManager* gm = getGameManager();
+    CostumeService* costumes = gm->getCostumeSvc();
+    field_->setIsShowPopup(true);
+    const int id = costumes ? costumes->getTutorialClearCsotumeId() : 0;
+    CSPopupCostumeGet* popup = CSPopupCostumeGet::create(id);
+    if (costumes) costumes->updateGetCostumeList(id);
+    if (addPopup(popup, getWrapNode())) {
+        setCostumeGetCallbacks(popup, true);
+        popup->show(true);
+    } else {
+        field_->setIsShowPopup(false);
+    }
+    if (TutorialService* tutorial = gm->getTutorialSvc()) tutorial->proceedTutorial();
+}
+
+void GivingFoodScene::setCostumeGetCallbacks(CSPopupCostumeGet* popup, bool clearsFieldPopup) {
+    const int id = popup->getCostumeId();
+    popup->setOnTapCostumeChangeCB([this, id] {
+        GameManager* gm = getGameManager();
+        PlayerEntity player = gm->getPlayerEntity();
+        player.equipment_costume_id = id;
+        gm->setPlayerEntity(player);
+        if (CSGivingFoodChara* chara = field_->getCSGivingFoodChara()) chara->updateCharaCostume(0);
+        closetTab_ = true;
+        doBeforeMoveScene(SceneFactory::kSceneCloset);
+    });
+    popup->setOnTapCloseCB([this, popup, clearsFieldPopup] {
+        popup->playOut();
+        if (clearsFieldPopup) field_->setIsShowPopup(false);
+    });
+}
+
 bool GivingFoodScene::addPopup(engine::Node* popup, engine::Node* parent) {
     if (!popup || !parent) return false;
     parent->addChild(popup, kPopupZOrder);
@@ -405,7 +448,10 @@ void GivingFoodScene::setVideoPopup(PopupCsb* popup) {
 void GivingFoodScene::showVideoPopupOrbFever() {
     videoType_ = kVideoTypeOrbFever;
     if (CommonService* common = getGameManager()->getCommonSvc()) common->recoverVideoCountIfPossible();
-    engine::log("[GivingFoodScene::showVideoPopupOrbFever] CSPopupGivingFoodVideoOrbFever (not built)");
+    CSPopupGivingFoodVideoOrbFever* popup = CSPopupGivingFoodVideoOrbFever::create();
+    if (!addPopup(popup, this)) return;
+    setVideoPopup(popup);
+    popup->playIn(nullptr);
 }
 
 void GivingFoodScene::showVideoPopupSpecial() {

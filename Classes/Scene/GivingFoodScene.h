@@ -10,6 +10,7 @@ class CSGivingFoodFooter;
 class CSGivingFoodHeader;
 class CSGivingFoodRewardBanner;
 class CSGivingFoodScene;
+class CSPopupCostumeGet;
 class CSPopupGivingFoodVideoOrbFever;
 class CSPopupGivingFoodVideoSpecial;
 class CSPopupRankingResult;
@@ -115,6 +116,9 @@ public:
     void giveReward(const RewardEntity& reward);
     // Ranking events, every kRankingRefreshPeriod seconds while no field popup is open.
     void updateRankingUI(float dt);
+    // The costume-won callbacks: put on (equip, redress, closet on its costume tab, leave for
+    // the closet) and close (out; with clearsFieldPopup the field's popup flag goes too).
+    void setCostumeGetCallbacks(CSPopupCostumeGet* popup, bool clearsFieldPopup);
 
     bool getIsShareAllowed() const { return shareAllowed_; }
     bool getClosetTab() const { return closetTab_; }
@@ -125,6 +129,8 @@ public:
 private:
     // The player record's time-away stamp := the game clock.
     void stampTimeAway();
+    // The tutorial's end: the first costume, won in a popup.
+    void showTutorialCostumePopup();
     void grantSpecialFoodReward();
     int tutorialPhase() const;
     // A popup at z 7 on the screen; false (nothing added) for null.

@@ -227,6 +227,19 @@ def main():
         btn_with_text("btn_no", (440, 320), btn_no),
     ])
 
+    reality = picture("main_ui/reality_icon.png", 90, 40, (230, 80, 160))
+    popup("csb/main_ui/popup_get_01.csb", "popup_get_01", [
+        frame((40, 240), (560, 700)),
+        node("Node", "title", children=[text("Text_title", (320, 890), 30)]),
+        node("Node", "Node_costume", position=[320, 700], children=[label((0, -120), "costume", 16, (80, 80, 80))]),
+        node("Sprite", "reality_icon", texture=reality, position=[480, 820], children=[label((45, 20), "gacha", 14)]),
+        text("Text_commentary", (320, 540), 22, areaSize=[480, 70]),
+        text("Text_ability_01", (320, 480), 22),
+        text("Text_ability_02", (320, 440), 22, areaSize=[480, 50]),
+        btn_with_text("btn_yes", (200, 320), btn_yes),
+        btn_with_text("btn_no", (440, 320), btn_no),
+    ])
+
     # ---- sounds (silent placeholders, as the packaged ones)
     silent = os.path.join(ROOT, "sound", "se", "se_tap.mp3")
     for name in ("se_main_food.mp3", "se_new_release.mp3", "common_camera.mp3"):
