@@ -1,6 +1,7 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
+#include "Scene/DigestScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -38,6 +39,8 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneDigest:
+            return DigestScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
