@@ -28,6 +28,7 @@
 namespace digesttest {
 
 constexpr int kGold = 101, kSilver = 102, kBronze = 103;
+constexpr int kZeroCalory = 9;  // a kind worth no calories
 constexpr float kTick = 1.f / 60.f;
 
 struct DigestParams {
@@ -101,10 +102,11 @@ protected:
 
     static void writeMogRows() {
         std::vector<std::vector<std::string>> rows;
-        for (int id : {1, 2, 3, 4, 5, kGold, kSilver, kBronze}) {
+        for (int id : {1, 2, 3, 4, 5, kZeroCalory, kGold, kSilver, kBronze}) {
             char image[32];
             std::snprintf(image, sizeof image, "mog_%02d.png", id > 100 ? id - 88 : id);
-            rows.push_back({std::to_string(id), std::to_string(10 * id), "1.0", image});
+            const int calories = id == kZeroCalory ? 0 : 10 * id;
+            rows.push_back({std::to_string(id), std::to_string(calories), "1.0", image});
         }
         servicetest::writeMaster<MogEntity>(
             "mog", {{"id", 'k'}, {"base_calory", 'i'}, {"grade_rate", 'r'}, {"mog_image", 't'}}, rows);
