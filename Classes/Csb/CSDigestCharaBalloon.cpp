@@ -18,7 +18,9 @@ void setText(engine::Node* node, const std::string& text) {
 
 }  // namespace
 
-CSDigestCharaBalloon* CSDigestCharaBalloon::create() { return create_func<CSDigestCharaBalloon>::create(); }
+CSDigestCharaBalloon* CSDigestCharaBalloon::create() {
+    return create_func<CSDigestCharaBalloon>::create();
+}
 
 bool CSDigestCharaBalloon::init() {
     if (!CSDigestCsb::init()) return false;

@@ -19,7 +19,9 @@ std::string itemName(const char* format, int i) {
 
 }  // namespace
 
-CSDigestFeverCutin* CSDigestFeverCutin::create() { return create_func<CSDigestFeverCutin>::create(); }
+CSDigestFeverCutin* CSDigestFeverCutin::create() {
+    return create_func<CSDigestFeverCutin>::create();
+}
 
 engine::Node* CSDigestFeverCutin::getItem(int i) const {
     const std::string node = itemName("Node_%d", i), item = itemName("item_%02d", i);
@@ -33,7 +35,8 @@ bool CSDigestFeverCutin::init() {
     const int grade = gameManager_ ? gameManager_->getPlayerEntity().grade : 0;
     for (int i = 1; i <= kItems; ++i) {
         FoodEntity food;
-        if (giving) SqliteDAOTmpl<FoodEntity>::getInstance()->getEntityDataById(giving->getFoodId(grade), food);
+        if (giving)
+            SqliteDAOTmpl<FoodEntity>::getInstance()->getEntityDataById(giving->getFoodId(grade), food);
         auto* sprite = dynamic_cast<engine::Sprite*>(getItem(i));
         // a food without a picture leaves the slot as the file has it
         if (sprite && !food.food_image.empty()) sprite->setTexture("food/" + food.food_image);
@@ -41,7 +44,9 @@ bool CSDigestFeverCutin::init() {
     return true;
 }
 
-CSDigestOrb* CSDigestOrb::create() { return create_func<CSDigestOrb>::create(); }
+CSDigestOrb* CSDigestOrb::create() {
+    return create_func<CSDigestOrb>::create();
+}
 
 void CSDigestOrb::playSwipe() {
     stopAllActions();
@@ -72,7 +77,9 @@ void CSDigestOrb::changeImage(const std::string& path) {
     if (auto* sprite = dynamic_cast<engine::Sprite*>(getPicture())) sprite->setTexture(path);
 }
 
-CSDigestFeverBtn* CSDigestFeverBtn::create() { return create_func<CSDigestFeverBtn>::create(); }
+CSDigestFeverBtn* CSDigestFeverBtn::create() {
+    return create_func<CSDigestFeverBtn>::create();
+}
 
 bool CSDigestFeverBtn::init() {
     if (!CSDigestCsb::init()) return false;

@@ -22,7 +22,9 @@ void placeAt(engine::Node* child, engine::Node* marker) {
 
 }  // namespace
 
-CSDigestFooter* CSDigestFooter::create() { return create_func<CSDigestFooter>::create(); }
+CSDigestFooter* CSDigestFooter::create() {
+    return create_func<CSDigestFooter>::create();
+}
 
 bool CSDigestFooter::init() {
     if (!CSDigestCsb::init()) return false;

@@ -6,7 +6,9 @@
 #include "Service/DigestService.h"
 #include "engine/ui/LoadingBar.h"
 
-CSDigestHeader* CSDigestHeader::create() { return create_func<CSDigestHeader>::create(); }
+CSDigestHeader* CSDigestHeader::create() {
+    return create_func<CSDigestHeader>::create();
+}
 
 bool CSDigestHeader::init() {
     if (!CSDigestCsb::init()) return false;

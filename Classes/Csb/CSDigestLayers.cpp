@@ -12,18 +12,36 @@ engine::Node* CSDigestCsb::findNode(const std::vector<std::string>& path) const 
     return node;
 }
 
-CSDigestBgField* CSDigestBgField::create() { return create_func<CSDigestBgField>::create(); }
-CSDigestBgOuter* CSDigestBgOuter::create() { return create_func<CSDigestBgOuter>::create(); }
-CSDigestFeverBg* CSDigestFeverBg::create() { return create_func<CSDigestFeverBg>::create(); }
-CSDigestFeverEdge* CSDigestFeverEdge::create() { return create_func<CSDigestFeverEdge>::create(); }
-CSDigestFeverOuter* CSDigestFeverOuter::create() { return create_func<CSDigestFeverOuter>::create(); }
-CSDigestFeverParticle* CSDigestFeverParticle::create() { return create_func<CSDigestFeverParticle>::create(); }
-CSCommonWhiteCut* CSCommonWhiteCut::create() { return create_func<CSCommonWhiteCut>::create(); }
-CSDigestOrbParticle* CSDigestOrbParticle::create() { return create_func<CSDigestOrbParticle>::create(); }
+CSDigestBgField* CSDigestBgField::create() {
+    return create_func<CSDigestBgField>::create();
+}
+CSDigestBgOuter* CSDigestBgOuter::create() {
+    return create_func<CSDigestBgOuter>::create();
+}
+CSDigestFeverBg* CSDigestFeverBg::create() {
+    return create_func<CSDigestFeverBg>::create();
+}
+CSDigestFeverEdge* CSDigestFeverEdge::create() {
+    return create_func<CSDigestFeverEdge>::create();
+}
+CSDigestFeverOuter* CSDigestFeverOuter::create() {
+    return create_func<CSDigestFeverOuter>::create();
+}
+CSDigestFeverParticle* CSDigestFeverParticle::create() {
+    return create_func<CSDigestFeverParticle>::create();
+}
+CSCommonWhiteCut* CSCommonWhiteCut::create() {
+    return create_func<CSCommonWhiteCut>::create();
+}
+CSDigestOrbParticle* CSDigestOrbParticle::create() {
+    return create_func<CSDigestOrbParticle>::create();
+}
 CSDigestOrbDigestionLight* CSDigestOrbDigestionLight::create() {
     return create_func<CSDigestOrbDigestionLight>::create();
 }
-CSDigestCalory* CSDigestCalory::create() { return create_func<CSDigestCalory>::create(); }
+CSDigestCalory* CSDigestCalory::create() {
+    return create_func<CSDigestCalory>::create();
+}
 
 bool CSDigestCalory::init() {
     if (!CSDigestCsb::init()) return false;

@@ -50,7 +50,9 @@ bool DrawLine::init() {
     return true;
 }
 
-void DrawLine::remove() { runAction(engine::RemoveSelf::create(true)); }
+void DrawLine::remove() {
+    runAction(engine::RemoveSelf::create(true));
+}
 
 bool OrbFoodDigestLight::init() {
     if (!engine::Sprite::init()) return false;

@@ -11,7 +11,8 @@ constexpr engine::PhysicsMaterial kWallMaterial(0.0f, 0.0f, 1.0f);
 
 void addChain(engine::Node* parent, const std::vector<engine::Vec2>& points) {
     engine::Node* holder = engine::Node::create();
-    engine::PhysicsBody* body = engine::PhysicsBody::createEdgeChain(points, kWallMaterial, GorbleWall::kBorder);
+    engine::PhysicsBody* body =
+        engine::PhysicsBody::createEdgeChain(points, kWallMaterial, GorbleWall::kBorder);
     if (!holder || !body) return;
     engine::setPhysicsBody(holder, body);
     parent->addChild(holder);

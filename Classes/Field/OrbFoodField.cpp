@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Base/create_func.h"
 #include "Field/DigestMasterRows.h"
 #include "Field/DrawLine.h"
 #include "Field/GorbleWall.h"
@@ -14,7 +15,6 @@
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Utils/QVUtils.h"
-#include "Base/create_func.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/ActionInstant.h"
@@ -27,11 +27,17 @@ OrbFoodField::AccelerometerReader& accelerometerReader() {
     return reader;
 }
 
-engine::Size winSize() { return engine::Director::getInstance()->getWinSize(); }
+engine::Size winSize() {
+    return engine::Director::getInstance()->getWinSize();
+}
 
-GameManager* gm() { return GameManager::getInstance(); }
+GameManager* gm() {
+    return GameManager::getInstance();
+}
 
-OrbService* orbService() { return gm() ? gm()->getOrbSvc() : nullptr; }
+OrbService* orbService() {
+    return gm() ? gm()->getOrbSvc() : nullptr;
+}
 
 }  // namespace
 
@@ -39,7 +45,8 @@ void OrbFoodField::setAccelerometerReader(AccelerometerReader reader) {
     accelerometerReader() = std::move(reader);
 }
 
-OrbFoodField::OrbFoodField(engine::PhysicsWorld* world) : world_(world), alive_(std::make_shared<bool>(true)) {
+OrbFoodField::OrbFoodField(engine::PhysicsWorld* world)
+    : world_(world), alive_(std::make_shared<bool>(true)) {
     // a new visit reads the master rows afresh
     DigestMasterRows::clear();
     orbLayer_ = engine::Node::create();
@@ -161,7 +168,8 @@ void OrbFoodField::addLastOrbs() {
 void OrbFoodField::update(float dt) {
     if (world_ && gm()) {
         const DigestParameterEntity digest = gm()->getDigestParameterEntity();
-        world_->setGravity(engine::Vec2(0.f + readAccelerometer() * digest.device_accel, 0.f - digest.gravity));
+        world_->setGravity(
+            engine::Vec2(0.f + readAccelerometer() * digest.device_accel, 0.f - digest.gravity));
     }
     updateOrbTimer(dt);
     updateCaloryTimer(dt);
@@ -213,8 +221,8 @@ void OrbFoodField::initFeverOrbs() {
     if (!manager || !orbs || !manager->getDigestSvc()) return;
     const DigestParameterEntity digest = manager->getDigestParameterEntity();
     const int mogMax = manager->getGivingFoodParameterEntity().food_mog_max;
-    const int n = feverOrbCount(manager->getDigestSvc()->getDigestFeverTime(), digest.fever_mog_generate_interval,
-                                mogMax);
+    const int n = feverOrbCount(manager->getDigestSvc()->getDigestFeverTime(),
+                                digest.fever_mog_generate_interval, mogMax);
     for (int i = 0; i < n; ++i) {
         if (static_cast<int>(orbs->getOrbList().size()) >= mogMax) continue;
         const int r1 = static_cast<int>(QVUtils::MathUtil::getRandom_0_1() * 100);
@@ -222,7 +230,8 @@ void OrbFoodField::initFeverOrbs() {
             const int r2 = static_cast<int>(QVUtils::MathUtil::getRandom_0_1() * 100);
             feverOrbIds_.push_back(r2 <= feverSilverPercent_ ? silverId_ : bronzeId_);
         } else {
-            feverOrbIds_.push_back(manager->getGivingFoodSvc() ? manager->getGivingFoodSvc()->getFoodId(grade_) : 0);
+            feverOrbIds_.push_back(
+                manager->getGivingFoodSvc() ? manager->getGivingFoodSvc()->getFoodId(grade_) : 0);
         }
     }
 }

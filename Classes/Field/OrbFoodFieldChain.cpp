@@ -30,8 +30,12 @@ namespace {
 constexpr float kSkillRearmSeconds = 0.5f;
 constexpr float kCaloryTimerSeconds = 1.0f;
 
-GameManager* gm() { return GameManager::getInstance(); }
-OrbService* orbService() { return gm() ? gm()->getOrbSvc() : nullptr; }
+GameManager* gm() {
+    return GameManager::getInstance();
+}
+OrbService* orbService() {
+    return gm() ? gm()->getOrbSvc() : nullptr;
+}
 
 bool rankingRuns() {
     RankingService* ranking = gm() ? gm()->getRankingSvc() : nullptr;
@@ -159,7 +163,8 @@ void OrbFoodField::onTouchMoved(engine::Touch* touch) {
         if (candidate) {
             const bool inChain = std::find(chain_.begin(), chain_.end(), candidate) != chain_.end();
             if (candidate->getState() == OrbFood::kStateFree && !inChain &&
-                isWithinReach(last->getPosition(), candidate->getPosition(), candidate->getWidth(), distanceRate())) {
+                isWithinReach(last->getPosition(), candidate->getPosition(), candidate->getWidth(),
+                              distanceRate())) {
                 chainAppend(candidate);
                 candidate->setState(OrbFood::kStateChained);
                 candidate->swipeOrb();
@@ -256,7 +261,8 @@ void OrbFoodField::removeChainedOrbsWithDelay(const std::vector<OrbFood*>& orbs,
     for (OrbFood* orb : orbs) {
         const int i = ++index;
         std::shared_ptr<OrbFood> held = hold(orb);
-        steps.push_back(engine::CallFunc::create([this, held, i, count] { digestOrb(held.get(), i, count); }));
+        steps.push_back(
+            engine::CallFunc::create([this, held, i, count] { digestOrb(held.get(), i, count); }));
         steps.push_back(engine::DelayTime::create(d));
     }
     ++runningSequences_;
@@ -300,9 +306,10 @@ void OrbFoodField::startSkill() {
 }
 
 void OrbFoodField::endSkill() {
-    runAction(engine::Sequence::create(engine::DelayTime::create(kSkillRearmSeconds), engine::CallFunc::create([] {
-                                           if (OrbService* orbs = orbService()) orbs->setCanTouchSpecialMog(true);
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(kSkillRearmSeconds), engine::CallFunc::create([] {
+                                     if (OrbService* orbs = orbService()) orbs->setCanTouchSpecialMog(true);
+                                 })));
 }
 
 void OrbFoodField::digestAll(const std::vector<OrbFood*>& orbs) {

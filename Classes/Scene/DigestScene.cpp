@@ -45,24 +45,36 @@ DigestScene::OfferPopupFactory& offerPopupFactory() {
     return factory;
 }
 
-GameManager* gm() { return GameManager::getInstance(); }
-OrbService* orbService() { return gm() ? gm()->getOrbSvc() : nullptr; }
-DigestService* digestService() { return gm() ? gm()->getDigestSvc() : nullptr; }
-TutorialService* tutorialService() { return gm() ? gm()->getTutorialSvc() : nullptr; }
+GameManager* gm() {
+    return GameManager::getInstance();
+}
+OrbService* orbService() {
+    return gm() ? gm()->getOrbSvc() : nullptr;
+}
+DigestService* digestService() {
+    return gm() ? gm()->getDigestSvc() : nullptr;
+}
+TutorialService* tutorialService() {
+    return gm() ? gm()->getTutorialSvc() : nullptr;
+}
 
 bool tutorialDone() {
     TutorialService* tutorial = tutorialService();
     return tutorial && tutorial->isReachedPhase(TutorialService::kPhaseFinished);
 }
 
-int tutorialPhase() { return gm() ? gm()->getPlayerEntity().tutorial_phase : 0; }
+int tutorialPhase() {
+    return gm() ? gm()->getPlayerEntity().tutorial_phase : 0;
+}
 
 bool rankingRuns() {
     RankingService* ranking = gm() ? gm()->getRankingSvc() : nullptr;
     return ranking && ranking->getCurrentMode() == 0;
 }
 
-void setFrameInterval(double seconds) { engine::Director::getInstance()->setAnimationInterval(seconds); }
+void setFrameInterval(double seconds) {
+    engine::Director::getInstance()->setAnimationInterval(seconds);
+}
 
 template <typename T>
 T* addTo(engine::Node* parent, T* widget, int z) {
@@ -76,7 +88,9 @@ void setShown(engine::Node* node, bool shown) {
 
 }  // namespace
 
-void DigestScene::setOfferPopupFactory(OfferPopupFactory factory) { offerPopupFactory() = std::move(factory); }
+void DigestScene::setOfferPopupFactory(OfferPopupFactory factory) {
+    offerPopupFactory() = std::move(factory);
+}
 
 engine::Scene* DigestScene::createScene() {
     engine::PhysicsScene* holder = engine::PhysicsScene::create();
@@ -95,16 +109,19 @@ engine::Scene* DigestScene::createScene() {
     screen->autorelease();
     if (screen->getCSDigestCalory()) field->setVecCalory(screen->getCSDigestCalory()->getPosition());
     // the field tells the screen through this delegate, never through its parent
-    field->setLightBallDelegate([screen](OrbFood* orb, const engine::Vec2& target, std::function<void()> onArrived) {
-        screen->getTogetherLightBall(orb, target, std::move(onArrived));
-    });
+    field->setLightBallDelegate(
+        [screen](OrbFood* orb, const engine::Vec2& target, std::function<void()> onArrived) {
+            screen->getTogetherLightBall(orb, target, std::move(onArrived));
+        });
     if (engine::Node* wrap = screen->getWrapNode()) wrap->addChild(field, 2);
     screen->setOrbFoodField(field);
     holder->addChild(screen);
     return holder;
 }
 
-DigestScene::~DigestScene() { setCSPopupGivingFoodVideoOrbFever(nullptr); }
+DigestScene::~DigestScene() {
+    setCSPopupGivingFoodVideoOrbFever(nullptr);
+}
 
 bool DigestScene::init() {
     if (!SceneVane::init()) return false;
@@ -272,7 +289,8 @@ void DigestScene::showChainBalloon() {
 }
 
 void DigestScene::hideChainBalloon() {
-    if (CSDigestCharaBalloon* balloon = footer_ ? footer_->getCharaBalloon() : nullptr) balloon->playChainOut();
+    if (CSDigestCharaBalloon* balloon = footer_ ? footer_->getCharaBalloon() : nullptr)
+        balloon->playChainOut();
 }
 
 void DigestScene::updateFever(float dt) {
@@ -311,9 +329,9 @@ void DigestScene::startFeverMode() {
         setShown(cutin_, false);
         showGivingFoodButton(false);
         if (DigestFeverBtn* button = footer_ ? footer_->getDigestFeverBtn() : nullptr) button->show();
-        for (CSDigestFeverLayer* layer : {static_cast<CSDigestFeverLayer*>(feverOuter_),
-                                          static_cast<CSDigestFeverLayer*>(feverEdge_),
-                                          static_cast<CSDigestFeverLayer*>(feverBg_)}) {
+        for (CSDigestFeverLayer* layer :
+             {static_cast<CSDigestFeverLayer*>(feverOuter_), static_cast<CSDigestFeverLayer*>(feverEdge_),
+              static_cast<CSDigestFeverLayer*>(feverBg_)}) {
             if (!layer) continue;
             layer->setVisible(true);
             layer->playLoop();
@@ -338,9 +356,9 @@ void DigestScene::endFeverMode() {
     DigestFeverBtn* button = footer_ ? footer_->getDigestFeverBtn() : nullptr;
     if (button) button->updateFeverGauge(0.f);
     auto covered = [this] {
-        for (CSDigestFeverLayer* layer : {static_cast<CSDigestFeverLayer*>(feverOuter_),
-                                          static_cast<CSDigestFeverLayer*>(feverEdge_),
-                                          static_cast<CSDigestFeverLayer*>(feverBg_)}) {
+        for (CSDigestFeverLayer* layer :
+             {static_cast<CSDigestFeverLayer*>(feverOuter_), static_cast<CSDigestFeverLayer*>(feverEdge_),
+              static_cast<CSDigestFeverLayer*>(feverBg_)}) {
             if (!layer) continue;
             layer->setVisible(false);
             layer->stopAnimation();
@@ -384,7 +402,8 @@ void DigestScene::updateTutorial(float) {
     }
 }
 
-void DigestScene::getTogetherLightBall(OrbFood* orb, const engine::Vec2& target, std::function<void()> onArrived) {
+void DigestScene::getTogetherLightBall(OrbFood* orb, const engine::Vec2& target,
+                                       std::function<void()> onArrived) {
     OrbFoodDigestLight* carrier = OrbFoodDigestLight::create();
     if (!carrier || !orb) {
         if (onArrived) onArrived();
@@ -409,9 +428,13 @@ void DigestScene::getTogetherLightBall(OrbFood* orb, const engine::Vec2& target,
         fly();
 }
 
-PopupCsb* DigestScene::getCSPopupGivingFoodVideoOrbFever() const { return offerPopup_; }
+PopupCsb* DigestScene::getCSPopupGivingFoodVideoOrbFever() const {
+    return offerPopup_;
+}
 
-void DigestScene::setCSPopupGivingFoodVideoOrbFever(PopupCsb* popup) { engine::assignRef(offerPopup_, popup); }
+void DigestScene::setCSPopupGivingFoodVideoOrbFever(PopupCsb* popup) {
+    engine::assignRef(offerPopup_, popup);
+}
 
 void DigestScene::showVideoPopupOrbFever() {
     if (!tutorialDone()) return;

@@ -41,7 +41,9 @@ struct DigestParams {
     float feverSpecial = 10, feverSilver = 30;
 };
 
-inline std::string num(double v) { return std::to_string(v); }
+inline std::string num(double v) {
+    return std::to_string(v);
+}
 
 class DigestWorld : public servicetest::World {
 protected:
@@ -62,6 +64,22 @@ protected:
         giving.silver = kSilver;
         giving.bronze = kBronze;
         writeGivingFoodParameter(giving);
+        writeSystemRow(5);
+    }
+
+    // The system row with the last stage's grade; no interstitial is due.
+    static void writeSystemRow(int lastStageGrade) {
+        servicetest::writeMaster<SystemEntity>(
+            "system",
+            {{"id", 'k'},
+             {"interval_from_last_play_1", 'r'},
+             {"interval_from_last_play_2", 'r'},
+             {"permit_server_time_diff", 'i'},
+             {"max_daily_play_video_ad_count", 'i'},
+             {"interstitial_ad_interval", 'r'},
+             {"interstitial_ad_launch_percent", 'r'},
+             {"last_stage_grade", 'i'}},
+            {{"1", "24", "72", "300", "3", "300", "0", std::to_string(lastStageGrade)}});
     }
 
     void TearDown() override {
@@ -95,9 +113,9 @@ protected:
              {"digest_fever_special_mog_percent", 'r'},
              {"digest_fever_special_silver_mog_percent", 'r'}},
             {{"1", num(p.gravity), num(p.physicsSpeed), num(p.distanceRate), std::to_string(p.limit), "0.1",
-              num(p.deviceAccel), num(p.feverInterval), num(p.feverMogInterval), std::to_string(p.videoMogCount),
-              num(p.videoPercent), num(p.atOnce), num(p.underLimit), std::to_string(p.charaChain),
-              num(p.feverSpecial), num(p.feverSilver)}});
+              num(p.deviceAccel), num(p.feverInterval), num(p.feverMogInterval),
+              std::to_string(p.videoMogCount), num(p.videoPercent), num(p.atOnce), num(p.underLimit),
+              std::to_string(p.charaChain), num(p.feverSpecial), num(p.feverSilver)}});
     }
 
     static void writeMogRows() {
@@ -117,10 +135,12 @@ protected:
         std::vector<std::vector<std::string>> rows;
         for (std::size_t i = 0; i < upgrade.size(); ++i)
             rows.push_back({std::to_string(i), upgrade[i], "1", "100"});
-        servicetest::writeMaster<GradeEntity>(
-            "grade",
-            {{"id", 'k'}, {"upgrade_calory", 'i'}, {"generate_food_id_1", 'i'}, {"generate_food_percent_1", 'r'}},
-            rows);
+        servicetest::writeMaster<GradeEntity>("grade",
+                                              {{"id", 'k'},
+                                               {"upgrade_calory", 'i'},
+                                               {"generate_food_id_1", 'i'},
+                                               {"generate_food_percent_1", 'r'}},
+                                              rows);
     }
 
     // Mog records with ids 1, 2, ... in order, at the given places.

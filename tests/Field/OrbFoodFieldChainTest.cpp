@@ -20,7 +20,7 @@ protected:
 
     // A row of n orbs of one kind, 80 points apart (within reach), from (x0, y).
     static std::vector<std::pair<int, engine::Vec2>> row(int kind, int n, float x0 = 60.f, float y = 400.f,
-                                                        float gap = 80.f) {
+                                                         float gap = 80.f) {
         std::vector<std::pair<int, engine::Vec2>> out;
         for (int i = 0; i < n; ++i) out.push_back({kind, engine::Vec2(x0 + gap * i, y)});
         return out;
@@ -60,7 +60,8 @@ protected:
         return nullptr;
     }
     int brokenCount() const {
-        return static_cast<int>(std::count_if(held_.begin(), held_.end(), [](OrbFood* o) { return o->isBroken(); }));
+        return static_cast<int>(
+            std::count_if(held_.begin(), held_.end(), [](OrbFood* o) { return o->isBroken(); }));
     }
 
     std::vector<int> digested_;
@@ -145,7 +146,8 @@ TEST_F(ChainTest, DigestionPacingAndPitch) {
         int n;
         float interval;
     } cases[] = {{5, 0.4f}, {40, 0.1f}, {20, 0.1f}, {10, 0.2f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(OrbFoodField::digestInterval(c.n, 2.0f, 0.1f), c.interval) << c.n;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(OrbFoodField::digestInterval(c.n, 2.0f, 0.1f), c.interval) << c.n;
     EXPECT_FLOAT_EQ(OrbFoodField::digestInterval(0, 2.0f, 0.1f), 0.1f);
     EXPECT_FLOAT_EQ(OrbFoodField::digestInterval(3, 0.f, 0.f), 0.f) << "no master values: no pause, no NaN";
 
@@ -212,7 +214,8 @@ TEST_F(ChainTest, SkillRadius) {
         int special;
         float distance;
         bool hit;
-    } cases[] = {{kSilver, 137.f, true}, {kSilver, 139.f, false}, {kBronze, 87.f, true}, {kBronze, 89.f, false}};
+    } cases[] = {
+        {kSilver, 137.f, true}, {kSilver, 139.f, false}, {kBronze, 87.f, true}, {kBronze, 89.f, false}};
     for (const Case& c : cases) {
         digested_.clear();
         build({{c.special, {320, 500}}, {2, {320 + c.distance, 500}}});
@@ -305,8 +308,8 @@ TEST_F(ChainTest, CalorieTimerRunsWhateverTheCalories) {
 TEST_F(ChainTest, RankingIdsAreCollectedOnlyWhileAnEventRuns) {
     for (bool running : {false, true}) {
         if (running)
-            writeRankings({{"1", "board", "4", servicetest::localDate(now_ - 3600), servicetest::localDate(now_ + 3600),
-                            servicetest::localDate(now_ + 7200), ""}});
+            writeRankings({{"1", "board", "4", servicetest::localDate(now_ - 3600),
+                            servicetest::localDate(now_ + 3600), servicetest::localDate(now_ + 7200), ""}});
         GameManager::destroy();
         start();
         editPlayer([](PlayerEntity& p) { p.tutorial_phase = TutorialService::kPhaseFinished; });

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Field/DrawLine.h"
 #include "Field/DigestWorld.h"
+#include "Field/DrawLine.h"
 #include "Service/DigestService.h"
 #include "Utils/QVUtils.h"
 
@@ -59,9 +59,9 @@ TEST_F(FieldTest, StoredPlaceOutsideTheWallsOrNotANumberBecomesTheDropPoint) {
     struct Case {
         float x, y;
         bool kept;
-    } cases[] = {{100, 500, true},    {-20, 0, true},      {660, 4544, true}, {kNaN, 500, false},
-                 {100, kNaN, false},  {kInf, 500, false},  {-21, 500, false}, {661, 500, false},
-                 {100, -1, false},    {100, 4545, false}};
+    } cases[] = {{100, 500, true},   {-20, 0, true},     {660, 4544, true}, {kNaN, 500, false},
+                 {100, kNaN, false}, {kInf, 500, false}, {-21, 500, false}, {661, 500, false},
+                 {100, -1, false},   {100, 4545, false}};
     std::vector<std::pair<int, engine::Vec2>> mogs;
     for (const Case& c : cases) mogs.push_back({1, engine::Vec2(c.x, c.y)});
     setMogs(records(mogs));
@@ -72,8 +72,8 @@ TEST_F(FieldTest, StoredPlaceOutsideTheWallsOrNotANumberBecomesTheDropPoint) {
         if (cases[i].kept)
             EXPECT_EQ(orb->getPosition(), engine::Vec2(cases[i].x, cases[i].y)) << i;
         else
-            EXPECT_TRUE(isDropPoint(orb->getPosition())) << i << " at " << orb->getPosition().x << ","
-                                                         << orb->getPosition().y;
+            EXPECT_TRUE(isDropPoint(orb->getPosition()))
+                << i << " at " << orb->getPosition().x << "," << orb->getPosition().y;
     }
 }
 
@@ -94,7 +94,8 @@ TEST_F(FieldTest, RefillTopsTheFieldUpToSixty) {
         EXPECT_EQ(static_cast<int>(orbs().size()), c.onField + c.added) << c.onField;
         ASSERT_EQ(static_cast<int>(field_->getLastMogList().size()), c.left) << c.onField;
         if (c.left > 0) EXPECT_EQ(field_->getLastMogList().front().id, waiting[c.added].id);
-        if (c.added > 0) EXPECT_TRUE(isDropPoint(orbWithId(1001)->getPosition())) << "not a number: drop point";
+        if (c.added > 0)
+            EXPECT_TRUE(isDropPoint(orbWithId(1001)->getPosition())) << "not a number: drop point";
     }
 }
 
@@ -133,7 +134,7 @@ TEST_F(FieldTest, FeverOrbCountIsGuarded) {
     struct Case {
         float feverTime, interval;
         int cap, count;
-    } cases[] = {{10, 3, 60, 4}, {9, 3, 60, 4}, {0, 3, 60, 1}, {10, 0, 60, 0}, {10, -1, 60, 0},
+    } cases[] = {{10, 3, 60, 4},      {9, 3, 60, 4},   {0, 3, 60, 1}, {10, 0, 60, 0}, {10, -1, 60, 0},
                  {10, 1e-9f, 60, 60}, {NAN, 3, 60, 0}, {10, 3, 0, 0}, {-9, 3, 60, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(OrbFoodField::feverOrbCount(c.feverTime, c.interval, c.cap), c.count)
@@ -255,7 +256,8 @@ TEST_F(FieldTest, SixtyOrbsDroppedOnFiveHeightsStayInTheBowlTiltedBothWays) {
             if (frame % 60 != 59) continue;
             for (OrbFood* orb : orbs()) {
                 const engine::Vec2 p = orb->getPosition();
-                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "tilt " << tilt << " frame " << frame;
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y))
+                    << "tilt " << tilt << " frame " << frame;
                 ASSERT_TRUE(OrbFoodField::isInsideField(p.x, p.y))
                     << "tilt " << tilt << " frame " << frame << " at " << p.x << "," << p.y;
             }

@@ -4,9 +4,9 @@
 #include "Base/create_func.h"
 #include "Csb/CSDigestFeverCutin.h"
 #include "Field/DigestFeverBtn.h"
+#include "Field/DigestWorld.h"
 #include "Field/DrawLine.h"
 #include "Field/GorbleWall.h"
-#include "Field/DigestWorld.h"
 #include "Service/DigestService.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/ui/ProgressTimer.h"
@@ -27,7 +27,9 @@ TEST_F(OrbPiecesTest, SizeScaleAndBodyRadiusFollowTheKind) {
     struct Case {
         int kind;
         float width, scale, radius;
-    } cases[] = {{kSilver, 100.f, 1.43f, 50.f}, {kBronze, 84.f, 1.1f, 42.f}, {kGold, 80.f, 1.1f, 40.f},
+    } cases[] = {{kSilver, 100.f, 1.43f, 50.f},
+                 {kBronze, 84.f, 1.1f, 42.f},
+                 {kGold, 80.f, 1.1f, 40.f},
                  {3, 80.f, 1.1f, 40.f}};
     for (const Case& c : cases) {
         int id = 7, kind = c.kind;
@@ -114,10 +116,8 @@ TEST_F(OrbPiecesTest, LineDrawsASegmentBetweenPointsAndADotAtAllButTheLast) {
         std::vector<engine::Vec2> points;
         std::size_t segments, dots;
     } cases[] = {
-        {{{100, 100}, {200, 100}, {300, 200}}, 2, 2},
-        {{{100, 100}}, 0, 0},
-        {{}, 0, 0},
-        {{{100, 100}, {100, 100}, {300, 100}}, 1, 2},             // zero length draws nothing
+        {{{100, 100}, {200, 100}, {300, 200}}, 2, 2},         {{{100, 100}}, 0, 0}, {{}, 0, 0},
+        {{{100, 100}, {100, 100}, {300, 100}}, 1, 2},          // zero length draws nothing
         {{{100, 100}, {200, 100}, {0, 0}, {300, 300}}, 2, 3},  // nothing is drawn from (0, 0)
     };
     for (const Case& c : cases) {
@@ -145,8 +145,7 @@ TEST_F(OrbPiecesTest, SegmentAngleAndPlace) {
         {{100, 100}, {200, 0}, 45.f},     // down-right
         {{100, 100}, {200, 200}, 315.f},  // up-right
         {{100, 100}, {200, 100}, 360.f},  // flat: not going down
-        {{100, 100}, {0, 100}, 180.f},
-        {{100, 100}, {100, 0}, 90.f},
+        {{100, 100}, {0, 100}, 180.f},   {{100, 100}, {100, 0}, 90.f},
     };
     for (const Case& c : cases) {
         DrawLine::Segment segment;
