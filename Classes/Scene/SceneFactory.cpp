@@ -2,6 +2,7 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/GivingFoodScene.h"
+#include "Scene/DigestScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -41,6 +42,8 @@ engine::Scene* create(long sceneId, long arg) {
             return LogoScene::createScene();
         case kSceneGivingFood:
             return GivingFoodScene::createScene();
+        case kSceneDigest:
+            return DigestScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
