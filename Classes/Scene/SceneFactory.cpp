@@ -2,6 +2,8 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
+#include "Scene/DigestScene.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -38,6 +40,10 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneGivingFood:
+            return GivingFoodScene::createScene();
+        case kSceneDigest:
+            return DigestScene::createScene();
         case kSceneCloset:
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         // each screen joins here as it is built
