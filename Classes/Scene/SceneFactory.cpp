@@ -3,6 +3,7 @@
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
@@ -46,6 +47,8 @@ engine::Scene* create(long sceneId, long arg) {
             return DigestScene::createScene();
         case kSceneCloset:
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
+        case kSceneGacha:
+            return GachaScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
