@@ -151,8 +151,16 @@ namespace {
 struct Recorder : engine::DrawContext {
     std::vector<std::pair<std::string, engine::Vec2>> draws;  // name, world origin
     void fillRect(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&) override {}
+    void fillRect(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&,
+                  const engine::BlendFunc&) override {}
     void drawImage(const engine::AffineTransform&, const engine::Rect&, const engine::ImageView&,
                    const engine::Rect&, const engine::Color4B&) override {}
+    void drawImage(const engine::AffineTransform&, const engine::Rect&, const engine::ImageView&,
+                   const engine::Rect&, const engine::Color4B&, const engine::BlendFunc&) override {}
+    void fillGradient(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&,
+                      const engine::Color4B&, const engine::Vec2&) override {}
+    void drawMask(const engine::AffineTransform&, const engine::Rect&, const uint8_t*, int, int,
+                  const engine::Color4B&) override {}
 };
 
 struct Painted : engine::Node {
