@@ -1,8 +1,9 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
-#include "Scene/GivingFoodScene.h"
+#include "Scene/ClosetScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -36,7 +37,6 @@ const char* className(long sceneId) {
 }
 
 engine::Scene* create(long sceneId, long arg) {
-    (void)arg;
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
@@ -44,6 +44,8 @@ engine::Scene* create(long sceneId, long arg) {
             return GivingFoodScene::createScene();
         case kSceneDigest:
             return DigestScene::createScene();
+        case kSceneCloset:
+            return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         // each screen joins here as it is built
         default:
             return nullptr;
