@@ -2,6 +2,7 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/LogoScene.h"
+#include "Scene/RankingScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -38,6 +39,8 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneRanking:
+            return RankingScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

@@ -177,7 +177,8 @@ def documents():
         "kind": "Node", "name": "ranking_contents_00", "size": [640, 1040], "children": [
             event_block("content_01", [20, 500], True),
             own_result("content_02", [20, 220]),
-            {"kind": "Node", "name": "content_03", "position": [0, 30], "size": [640, 60]},
+            # rows hang from the root's bottom edge: -(height / 2) below the container's middle
+            {"kind": "Node", "name": "content_03", "position": [0, 200], "size": [640, 400]},
             button("btn_name", [170, 140], [260, 80], "なまえをかえる"),
             button("btn_remuneration", [470, 140], [260, 80], "ほうしゅう", (250, 170, 60)),
         ]}))
@@ -194,8 +195,8 @@ def documents():
             {"frame": 0, "value": 255, "tween": False}, {"frame": 10, "value": 120, "tween": False}]}]}))
     docs.append(scene("csb/main_ui/ranking_contents_04.csb", {
         "kind": "Node", "name": "ranking_contents_04", "children": [
-            panel("ranking_bg_05", [0, -60], [640, 120], [240, 200, 170], [
-                text("Text_footer", [320, 60], 22, "上位50位まで表示")])]}))
+            panel("ranking_bg_05", [0, -30], [640, 60], [240, 200, 170], [
+                text("Text_footer", [320, 30], 22, "上位50位まで表示")])]}))
     return docs
 
 
