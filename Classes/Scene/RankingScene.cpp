@@ -37,11 +37,15 @@ void RankingScene::initCsb() {
     if (!item) return;
     item->addChild(contents);
     item->setContentSize(contents->getContentSize());
-    contents->setOnCreateRankingListCB([item, contents] {
+    contents->setOnCreateRankingListCB([item, contents, frame] {
         item->setContentSize(contents->getContentSize());
         // the rows hang below the root, so the root is lifted by their height
         if (engine::Node* root = contents->getCsb()) root->setPositionY(contents->getListSize().height);
-        if (auto* list = dynamic_cast<engine::ui::ListView*>(item->getParent())) list->doLayout();
+        // the grown item is laid out again from the top of the list
+        if (engine::ui::ListView* list = frame->getListView()) {
+            list->doLayout();
+            list->jumpToTop();
+        }
     });
     contents->setOnTapRewardsBtn([this] { openRewardsPopup(); });
     contents->setOnTapNameChangeBtn([this] { openNamePopup(); });
