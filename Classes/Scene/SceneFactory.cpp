@@ -5,6 +5,7 @@
 #include "Scene/DigestScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
+#include "Scene/RankingScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -46,6 +47,8 @@ engine::Scene* create(long sceneId, long arg) {
             return DigestScene::createScene();
         case kSceneCloset:
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
+        case kSceneRanking:
+            return RankingScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
