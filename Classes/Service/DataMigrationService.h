@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DataModel/Entity/PlayerDataMigrationEntity.h"
+#include "engine/base/WeakRef.h"
 
 // Moves a save between devices with a transfer code. Issuing registers a code with the
 // data-transfer web service, reads its expiry and uploads a copy of the database file to
@@ -100,7 +101,7 @@ protected:
 
 private:
     // Expires with the service: replies that arrive after destory() are dropped.
-    std::weak_ptr<int> lifeToken() const { return life_; }
+    engine::LifeToken::Watch lifeToken() const { return life_.watch(); }
     void clearCode();
     void copyRecordToManager();
     // The "code used" request of a kept code; forgets the code once the service accepts it.
@@ -114,6 +115,6 @@ private:
     std::uint64_t uploadSerial_ = 0;
     std::function<void(Result)> onUploadDone_;
     std::string uploadCopyPath_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    engine::LifeToken life_;
     std::set<std::string> codeUsesUnderWay_;
 };
