@@ -8,8 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <gorble/BuildSettings.h>
@@ -25,6 +28,7 @@
 #include "Manager/PlayerStateStore.h"
 #include "MasterData.h"
 #include "Scene/LogoScene.h"
+#include "Service/OrbService.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "support/RatioReporter.h"
@@ -254,6 +258,47 @@ void BM_PlainSave(benchmark::State& state) {
     }
 }
 
+// The digestion field's write-back of 10,000 bodies and the removal of a fifth of them, against
+// the same edits done in place on a plain vector.
+void BM_OrbWriteBack(benchmark::State& state) {
+    GameManager* gm = GameManager::getInstance();
+    OrbService* orbs = new OrbService();  // the manager is not initialised here
+    std::vector<PlayerMogEntity> moved = lists().mogs;
+    for (PlayerMogEntity& m : moved) m.position_y += 1.0f;
+    std::vector<int> digested;
+    for (int i = 0; i < kMogs; i += 5) digested.push_back(i);
+    for (auto _ : state) {
+        gm->setMogList(lists().mogs);
+        orbs->updateOrbsInfo(moved);
+        orbs->removeOrbsInfoByIds(digested);
+        benchmark::DoNotOptimize(gm->getMogList().size());
+    }
+    orbs->release();
+}
+
+// The same lookups on a plain vector: an id map for the write-back, an id set for the removal.
+void BM_PlainOrbWriteBack(benchmark::State& state) {
+    std::vector<PlayerMogEntity> moved = lists().mogs;
+    for (PlayerMogEntity& m : moved) m.position_y += 1.0f;
+    std::vector<int> digested;
+    for (int i = 0; i < kMogs; i += 5) digested.push_back(i);
+    for (auto _ : state) {
+        std::vector<PlayerMogEntity> list = lists().mogs;
+        std::unordered_map<std::int32_t, std::size_t> at;
+        at.reserve(moved.size());
+        for (std::size_t i = 0; i < moved.size(); ++i) at[moved[i].id] = i;
+        for (PlayerMogEntity& m : list) {
+            const auto it = at.find(m.id);
+            if (it != at.end()) m = moved[it->second];
+        }
+        const std::unordered_set<int> gone(digested.begin(), digested.end());
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&gone](const PlayerMogEntity& m) { return gone.count(m.id) != 0; }),
+                   list.end());
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+
 constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 0.5;
 
@@ -270,7 +315,8 @@ void registerRounds() {
         void (*baseFn)(benchmark::State&);
     };
     const Pair pairs[] = {{"BM_ImportAllGroups", BM_ImportAllGroups, "BM_PlainImport", BM_PlainImport},
-                          {"BM_SavePlayerData", BM_SavePlayerData, "BM_PlainSave", BM_PlainSave}};
+                          {"BM_SavePlayerData", BM_SavePlayerData, "BM_PlainSave", BM_PlainSave},
+                          {"BM_OrbWriteBack", BM_OrbWriteBack, "BM_PlainOrbWriteBack", BM_PlainOrbWriteBack}};
     for (int round = 1; round <= kRounds; ++round) {
         for (const Pair& p : pairs) {
             benchmark::RegisterBenchmark(roundName(p.ours, round).c_str(), p.oursFn)
@@ -309,6 +355,7 @@ int main(int argc, char** argv) {
     reporter.printMedianRatio("master_import_6_groups_2000_rows", names("BM_ImportAllGroups"),
                               names("BM_PlainImport"));
     reporter.printMedianRatio("save_player_data_10000_mogs", names("BM_SavePlayerData"), names("BM_PlainSave"));
+    reporter.printMedianRatio("orb_write_back_10000_mogs", names("BM_OrbWriteBack"), names("BM_PlainOrbWriteBack"));
     GameManager::destroy();
     return 0;
 }
