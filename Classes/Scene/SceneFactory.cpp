@@ -6,6 +6,7 @@
 #include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
+#include "Scene/RankingScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -47,6 +48,8 @@ engine::Scene* create(long sceneId, long arg) {
             return DigestScene::createScene();
         case kSceneCloset:
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
+        case kSceneRanking:
+            return RankingScene::createScene();
         case kSceneGacha:
             return GachaScene::createScene();
         // each screen joins here as it is built
