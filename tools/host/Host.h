@@ -49,6 +49,7 @@ private:
     std::size_t pc_ = 0;
     double waitUntil_ = -1;    // game time the running wait ends at
     double expectUntil_ = -1;  // wall time the running expectation gives up at
+    long clockShift_ = 0;      // seconds the script moved the device and server clocks
     bool backgrounded_ = false;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;

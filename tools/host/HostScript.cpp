@@ -85,6 +85,19 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.kind = ScriptCommand::Kind::ExpectLog;
             cmd.text = rest;
             cmd.a = kDefaultExpectTimeout;
+        } else if (verb == "lobi") {
+            if (w.size() < 2) return fail("lobi wants a leaderboard command");
+            auto start = raw.find("lobi") + std::string("lobi").size();
+            std::string rest = raw.substr(start);
+            rest.erase(0, rest.find_first_not_of(" \t"));
+            rest.erase(rest.find_last_not_of(" \t\r") + 1);
+            cmd.kind = ScriptCommand::Kind::Lobi;
+            cmd.text = rest;
+        } else if (verb == "clock") {
+            if (w.size() != 2 || (w[1][0] != '+' && w[1][0] != '-') || !parseNumber(w[1].substr(1), cmd.a))
+                return fail("clock wants +SECONDS or -SECONDS");
+            if (w[1][0] == '-') cmd.a = -cmd.a;
+            cmd.kind = ScriptCommand::Kind::Clock;
         } else {
             return fail("unknown command \"" + verb + "\"");
         }

@@ -18,12 +18,16 @@ struct ScriptCommand {
         Foreground,
         Screenshot,
         ExpectScene,
-        ExpectLog
+        ExpectLog,
+        Lobi,
+        Clock
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    double a = 0, b = 0, c = 0;  // wait: seconds; touch: x y; tilt: x y z; expect-*: time-out (wall seconds)
-    std::string text;            // screenshot: file; expect-scene: screen class name; expect-log: text
+    double a = 0, b = 0, c = 0;  // wait: seconds; touch: x y; tilt: x y z; expect-*: time-out (wall seconds);
+                                 // clock: seconds added to the device and server clocks
+    std::string text;            // screenshot: file; expect-scene: screen class name; expect-log: text;
+                                 // lobi: the leaderboard command
 };
 
 // Default time-out of expect-scene and expect-log, seconds of wall time.
@@ -32,6 +36,7 @@ inline constexpr double kDefaultExpectTimeout = 30.0;
 // Parses a script: one command a line, '#' starts a comment, blank lines are skipped.
 //   wait S | touch down|move|up X Y | tilt X Y Z | background | foreground
 //   screenshot FILE.png | expect-scene NAME [TIMEOUT] | expect-log TEXT (the rest of the line)
+//   lobi COMMAND (the rest of the line, for the Java stand-in's leaderboard) | clock +S|-S
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 
