@@ -714,4 +714,28 @@ TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndSeveralRunningCampaigns) {
     EXPECT_GE(dropped, 3);
 }
 
+// The committed seeds of the master-data fuzz targets are the sample documents as served:
+// the group byte, then a document the parser takes (the document target) or the zipped file
+// the import takes (the import target).
+TEST_F(SampleDataTest, FuzzSeedsAreTheServedDocuments) {
+    const fs::path corpus = fs::path(SAMPLE_DATA_DIR) / ".." / "fuzz" / "corpus";
+    const char* groups[] = {"version", "install_app", "parameter", "word", "story", "banner"};
+    for (int g = 0; g < kMasterTypeCount; ++g) {
+        SCOPED_TRACE(groups[g]);
+        const std::string document =
+            readText(corpus / "fuzz_master_document" / (std::string(groups[g]) + ".bin"));
+        ASSERT_GT(document.size(), 1u);
+        EXPECT_EQ(document[0], static_cast<char>(g));
+        ParseCenter parsed(static_cast<kMasterType>(g));
+        EXPECT_TRUE(parsed.dataParse(document.data() + 1, static_cast<int>(document.size() - 1)))
+            << parsed.getError();
+        EXPECT_EQ(parsed.getTableMap().size() * 2, parsed.getResultMap().size());
+        const std::string file = readText(corpus / "fuzz_master_import" / (std::string(groups[g]) + ".bin"));
+        ASSERT_GT(file.size(), 1u);
+        EXPECT_EQ(file[0], static_cast<char>(g));
+        EXPECT_EQ(MasterDataImport::importBody(file.data() + 1, file.size() - 1, static_cast<kMasterType>(g)),
+                  MasterImportResult::Imported);
+    }
+}
+
 }  // namespace
