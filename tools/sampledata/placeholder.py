@@ -241,11 +241,26 @@ def read_list(path):
                 raise ValueError("%s:%d: path must stay below assets-src/" % (path, n))
             if shape not in SHAPES:
                 raise ValueError("%s:%d: unknown shape %r" % (path, n, shape))
-            out.append((rel, int(w), int(h), shape, colour, label))
+            try:
+                size = int(w), int(h)
+                parse_colour(colour, label)
+            except ValueError as e:
+                raise ValueError("%s:%d: %s" % (path, n, e))
+            if size[0] < 1 or size[1] < 1:
+                raise ValueError("%s:%d: picture size must be positive" % (path, n))
+            out.append((rel, size[0], size[1], shape, colour, label))
     return out
 
 
 def main(argv):
+    try:
+        return _main(argv)
+    except (OSError, ValueError) as e:
+        print("placeholder: %s" % e, file=sys.stderr)
+        return 1
+
+
+def _main(argv):
     force = "--force" in argv
     argv = [a for a in argv if a != "--force"]
     if len(argv) == 2 and argv[0] == "--list":

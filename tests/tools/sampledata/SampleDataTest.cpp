@@ -738,4 +738,106 @@ TEST_F(SampleDataTest, FuzzSeedsAreTheServedDocuments) {
     }
 }
 
+// A decoded placeholder picture and what a screenshot would read off it.
+struct Picture {
+    engine::Image image;
+    bool load(const fs::path& path) { return image.initWithFile(path.string()); }
+    const unsigned char* at(int x, int y) const {
+        return image.getData() + 4 * (static_cast<std::size_t>(y) * image.getWidth() + x);
+    }
+    std::uint32_t rgb(int x, int y) const {
+        const unsigned char* p = at(x, y);
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+    // the label: near-black text pixels in the middle band of the picture
+    bool hasLabel() const {
+        int dark = 0;
+        for (int y = image.getHeight() / 4; y < image.getHeight() * 3 / 4; ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const unsigned char* p = at(x, y);
+                dark += p[3] == 255 && p[0] < 40 && p[1] < 40 && p[2] < 40;
+            }
+        return dark >= 10;
+    }
+    // the fill just inside the top edge of the shape, clear of the label
+    std::uint32_t fill() const { return rgb(image.getWidth() / 2, image.getHeight() / 6); }
+    bool cornerClear() const { return at(0, 0)[3] == 0; }
+};
+
+// Placeholders show what they stand for: each food and its mog one colour of their own with
+// the id drawn on it, the special foods in their metal, costume parts in shapes of their own.
+TEST_F(SampleDataTest, PlaceholdersShowWhatTheyStandFor) {
+    const fs::path assets(ASSETS_SRC_DIR);
+    std::map<std::uint32_t, int> colours;
+    for (const auto& food : all<FoodEntity>()) {
+        SCOPED_TRACE("food " + std::to_string(food.id));
+        Picture f, m;
+        ASSERT_TRUE(f.load(assets / "food" / food.food_image));
+        ASSERT_TRUE(m.load(assets / "tum" / byId<MogEntity>(food.id).mog_image));
+        EXPECT_TRUE(f.hasLabel());
+        EXPECT_TRUE(m.hasLabel());
+        EXPECT_TRUE(f.cornerClear()) << "a food is a shape, not a tile";
+        EXPECT_EQ(m.fill(), f.fill()) << "a mog has its food's colour";
+        EXPECT_TRUE(colours.emplace(f.fill(), food.id).second) << "same colour as food " << colours[f.fill()];
+    }
+    std::map<std::string, bool> cornerByPart;
+    for (const auto& c : all<CostumeEntity>())
+        for (const auto& [part, file] : std::map<std::string, std::string>{{"hat", c.costume_image_hat},
+                                                                           {"body", c.costume_image_body},
+                                                                           {"eye", c.costume_image_eye}}) {
+            if (file.empty()) continue;
+            Picture p;
+            ASSERT_TRUE(p.load(assets / "costume" / c.costume_image / file)) << file;
+            EXPECT_TRUE(p.hasLabel()) << c.costume_image << "/" << file;
+            cornerByPart[part] = p.cornerClear();
+        }
+    EXPECT_TRUE(cornerByPart.at("hat"));
+    EXPECT_FALSE(cornerByPart.at("body")) << "hat and body share a shape";
+    for (const auto& g : all<GradeEntity>()) {
+        Picture p;
+        ASSERT_TRUE(p.load(assets / "background" / "giving_food" / g.bg_image));
+        EXPECT_TRUE(p.hasLabel()) << g.bg_image;
+    }
+}
+
+// The documented way for other screens: a list file drawn by the placeholder tool; a bad
+// line is refused with its line number and draws nothing.
+TEST_F(SampleDataTest, PlaceholderListFilesDrawTheirPictures) {
+    const fs::path tool = fs::path(SAMPLE_DATA_DIR) / ".." / "tools" / "sampledata" / "placeholder.py";
+    const fs::path dir = fs::path(dir_) / "list";
+    fs::create_directories(dir);
+    const fs::path list = dir / "good.list";
+    std::ofstream(list) << "# a comment\n"
+                        << (dir / "a.png").string() << " 40 30 circle auto A|1\n"
+                        << (dir / "b.png").string() << " 64 64 rect FF0000 BUTTON\n";
+    // list paths stay below assets-src/: absolute ones are refused
+    std::string cmd = "python3 '" + tool.string() + "' --list '" + list.string() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+
+    Picture one;
+    cmd = "python3 '" + tool.string() + "' '" + (dir / "one.png").string() +
+          "' 80 40 'OK 1' --shape diamond --colour 40A0FF >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(one.load(dir / "one.png"));
+    EXPECT_EQ(one.image.getWidth(), 80);
+    EXPECT_EQ(one.image.getHeight(), 40);
+    EXPECT_TRUE(one.hasLabel());
+    EXPECT_TRUE(one.cornerClear());
+    EXPECT_EQ(one.fill(), 0x40A0FFu);
+
+    for (const char* bad : {"x.png 10 10 circle\n", "x.png 10 10 blob auto X\n",
+                            "../x.png 10 10 rect auto X\n", "x.png ten 10 rect auto X\n"}) {
+        std::ofstream(dir / "bad.list") << "# first\n" << bad;
+        cmd = "python3 '" + tool.string() + "' --list '" + (dir / "bad.list").string() + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(cmd.c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+            EXPECT_NE(pclose(pipe), 0) << bad;
+        }
+        EXPECT_NE(out.find("bad.list:2"), std::string::npos) << bad << out;
+    }
+}
+
 }  // namespace
