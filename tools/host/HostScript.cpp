@@ -16,6 +16,14 @@ bool isIdentifier(const std::string& s) {
     return true;
 }
 
+// What follows the verb on its line, without the blanks around it.
+std::string restOfLine(const std::string& raw, const std::string& verb) {
+    std::string rest = raw.substr(raw.find(verb) + verb.size());
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    rest.erase(rest.find_last_not_of(" \t\r") + 1);
+    return rest;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
@@ -78,21 +86,13 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail("bad time-out \"" + w[2] + "\"");
         } else if (verb == "expect-log") {
             if (w.size() < 2) return fail("expect-log wants the text to wait for");
-            auto start = raw.find("expect-log") + std::string("expect-log").size();
-            std::string rest = raw.substr(start);
-            rest.erase(0, rest.find_first_not_of(" \t"));
-            rest.erase(rest.find_last_not_of(" \t\r") + 1);
             cmd.kind = ScriptCommand::Kind::ExpectLog;
-            cmd.text = rest;
+            cmd.text = restOfLine(raw, verb);
             cmd.a = kDefaultExpectTimeout;
         } else if (verb == "lobi") {
             if (w.size() < 2) return fail("lobi wants a leaderboard command");
-            auto start = raw.find("lobi") + std::string("lobi").size();
-            std::string rest = raw.substr(start);
-            rest.erase(0, rest.find_first_not_of(" \t"));
-            rest.erase(rest.find_last_not_of(" \t\r") + 1);
             cmd.kind = ScriptCommand::Kind::Lobi;
-            cmd.text = rest;
+            cmd.text = restOfLine(raw, verb);
         } else if (verb == "clock") {
             if (w.size() != 2 || (w[1][0] != '+' && w[1][0] != '-') || !parseNumber(w[1].substr(1), cmd.a))
                 return fail("clock wants +SECONDS or -SECONDS");
