@@ -636,19 +636,23 @@ def main():
     write_document("story", story_group())
     write_document("banner", banner_group())
     spanlet_document(spanlet_app_id())
-    drawn = 0
+    drawn, total = 0, len(PICTURES) + 1
+    # the in-feed ad's picture the stand-in serves (/ad/banner.png)
+    drawn += write_picture(os.path.join(DATA, "ad", "banner.png"), 120, 120, "IN-FEED|AD", "rect", (240, 140, 60),
+                           force)
     for rel, (w, h, label, shape, colour) in sorted(PICTURES.items()):
         drawn += write_picture(rel, w, h, label, shape, colour, force)
     # the screens' own lists (tools/sampledata/pictures/*.list)
     for listed in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures", "*.list"))):
         for rel, w, h, shape, colour, label in read_list(listed):
             drawn += write_picture(rel, w, h, label, shape, colour, force)
+            total += 1
     for rel, text in sorted(SCENES.items()):
         path = os.path.join(ASSETS, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-    print("wrote 7 documents, %d of %d pictures, %d scene files" % (drawn, len(PICTURES), len(SCENES)))
+    print("wrote 7 documents, %d of %d pictures, %d scene files" % (drawn, total, len(SCENES)))
 
 
 if __name__ == "__main__":
