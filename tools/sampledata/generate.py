@@ -274,7 +274,7 @@ def parameter_group():
     reward = Table("reward", cols("rankingId:i start:i end:i present:t value:i"))
     n = 1
     for i, ev in enumerate(EVENTS, start=1):
-        for lo, hi, present, value in REWARDS(ev["costume"]):
+        for lo, hi, present, value in REWARDS(ev["costume"], ev.get("other", "bronze")):
             reward.add(n, i, lo, hi, present, value)
             n += 1
     tables.append(reward)
@@ -286,10 +286,10 @@ def parameter_group():
     return tables
 
 
-def REWARDS(costume):
-    """Rank ranges of one event: the costume for the top three, then gold, silver and bronze
-    foods; ranks past 100 win nothing."""
-    return ((1, 3, "costume", costume), (4, 10, "gold", 3), (11, 50, "silver", 3), (51, 100, "bronze", 5))
+def REWARDS(costume, other):
+    """Rank ranges of one event: the costume for the top three, then gold, silver and the other
+    kind (any other text gives bronze foods); ranks past 100 win nothing."""
+    return ((1, 3, "costume", costume), (4, 10, "gold", 3), (11, 50, "silver", 3), (51, 100, other, 5))
 
 
 # bonuses: giving fever s, digest fever s, food interval s, gold %, silver %, calories %
@@ -354,7 +354,8 @@ EVENTS = [
     {"board": "gorble_event_kakigori", "food": 19, "name": "かきごおりチャレンジ",
      "desc": "つめたいかきごおりをたくさん食べよう！\n上位入賞で特別なずきんがもらえるよ。",
      "start": "{{date:+12}} 00:00:00", "end": "{{date:+18}} 23:59:59", "result": "{{date:+21}} 23:59:59",
-     "title": "event_food_19.png", "guest": "", "guest_no": 0, "costume": 15, "version": "1.0.0"},
+     "title": "event_food_19.png", "guest": "", "guest_no": 0, "costume": 15, "version": "1.0.0",
+     "other": "present"},
     {"board": "gorble_event_mochi", "food": 20, "name": "おもちつき大会",
      "desc": "新しいバージョンで遊べるイベント！\nおもちを食べてはれぎをゲットしよう。",
      "start": "{{date:+24}} 00:00:00", "end": "{{date:+30}} 23:59:59", "result": "{{date:+33}} 23:59:59",
