@@ -163,7 +163,7 @@ TEST_F(RankingServiceJavaTest, NameAndRankingScreen) {
 // The leaderboard as a host script or the sample file plays it: other players, the player's
 // own score and name, the event's end, a cleared board; each answer through the real bridge.
 TEST_F(RankingServiceJavaTest, ScriptedLeaderboardPlaysEveryStanding) {
-    auto script = [](const std::string& line) {
+    auto script = [](const std::string& line) -> std::string {
         return JniHelper::callStaticStringMethod(testjvm::kActivity, "scriptBoard",
                                                  "(Ljava/lang/String;)Ljava/lang/String;", line);
     };
@@ -193,6 +193,18 @@ TEST_F(RankingServiceJavaTest, ScriptedLeaderboardPlaysEveryStanding) {
         EXPECT_EQ(rank, c.rank);
         EXPECT_EQ(name, "しんぺるの");
     }
+    // a place asked for by number on a board of distinct scores 100, 90, ..., 10
+    ASSERT_EQ(script("crowd board_2 10 100 10"), "");
+    for (int wanted : {1, 5, 11}) {
+        SCOPED_TRACE(wanted);
+        ASSERT_EQ(script("rank board_2 " + std::to_string(wanted)), "");
+        int rank = -1;
+        svc_->getRank(2, [&](int r, std::string, int) { rank = r; });
+        deliver();
+        EXPECT_EQ(rank, wanted);
+    }
+    EXPECT_NE(script("rank board_2 12"), "") << "past the board";
+    EXPECT_NE(script("rank board_1 3"), "") << "the place is shared";
     // after the event's end a sent score is not taken: the rank stays
     ASSERT_EQ(script("end board_1"), "");
     svc_->updatePlayerRanking(1, 500, true, false, 0);

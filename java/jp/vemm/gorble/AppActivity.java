@@ -392,7 +392,7 @@ public final class AppActivity {
 
     /**
      * One leaderboard command; "" when it was taken, else what is wrong with it.
-     * player BOARD NAME SCORE | crowd BOARD COUNT TOP STEP | score BOARD SCORE | name NAME |
+     * player BOARD NAME SCORE | crowd BOARD COUNT TOP STEP | score BOARD SCORE | rank BOARD RANK | name NAME |
      * end BOARD | clear BOARD
      */
     public static String scriptBoard(String line) {
@@ -422,6 +422,25 @@ public final class AppActivity {
                         if (w.length != 3) return "want: score BOARD SCORE";
                         ownScores.put(w[1], Long.parseLong(w[2]));
                         return "";
+                    case "rank": {
+                        if (w.length != 3) return "want: rank BOARD RANK";
+                        int rank = Integer.parseInt(w[2]);
+                        if (rank < 1) return "rank: RANK must be 1 or more";
+                        List<Long> others = new ArrayList<>();
+                        Map<String, Long> board = boards.get(w[1]);
+                        if (board != null) others.addAll(board.values());
+                        others.sort(Comparator.reverseOrder());
+                        // exactly rank-1 others score higher than the player
+                        long score;
+                        if (rank == 1) score = others.isEmpty() ? 1 : others.get(0) + 1;
+                        else if (rank - 1 > others.size()) return "rank: the board has " + others.size() + " other players";
+                        else if (rank - 1 == others.size()) score = others.get(rank - 2) - 1;
+                        else score = others.get(rank - 1);
+                        if (score < 0 || (rank > 1 && others.get(rank - 2) <= score))
+                            return "rank: place " + rank + " is shared on " + w[1];
+                        ownScores.put(w[1], score);
+                        return "";
+                    }
                     case "name":
                         if (w.length < 2) return "want: name NAME";
                         userName = text.substring(4).trim();
