@@ -182,7 +182,7 @@ def parameter_group():
     for fid in sorted(FOOD_NAMES):
         shape, colour = food_look(fid)
         version = NEWER_VERSION if fid == NEWER_FOOD else "1.0.0"
-        kind = {True: "EVENT"}.get(fid in EVENT_FOODS, "FOOD")
+        kind = "EVENT" if fid in EVENT_FOODS else "FOOD"
         label = "%s %d|%s" % (kind, fid, FOOD_LABELS[fid])
         if fid == NEWER_FOOD:
             label += "|V" + NEWER_VERSION
@@ -274,7 +274,7 @@ def parameter_group():
     reward = Table("reward", cols("rankingId:i start:i end:i present:t value:i"))
     n = 1
     for i, ev in enumerate(EVENTS, start=1):
-        for lo, hi, present, value in REWARDS(ev["costume"], ev.get("other", "bronze")):
+        for lo, hi, present, value in rewards(ev["costume"], ev.get("other", "bronze")):
             reward.add(n, i, lo, hi, present, value)
             n += 1
     tables.append(reward)
@@ -286,7 +286,7 @@ def parameter_group():
     return tables
 
 
-def REWARDS(costume, other):
+def rewards(costume, other):
     """Rank ranges of one event: the costume for the top three, then gold, silver and the other
     kind (any other text gives bronze foods); ranks past 100 win nothing."""
     return ((1, 3, "costume", costume), (4, 10, "gold", 3), (11, 50, "silver", 3), (51, 100, other, 5))
