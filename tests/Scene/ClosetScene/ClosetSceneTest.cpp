@@ -29,9 +29,6 @@ protected:
     void SetUp() override {
         ScreenWorld::SetUp();
         if (HasFatalFailure()) return;
-        gm_ = start();
-        own({1, 2});
-        ASSERT_EQ(gm_->savePlayerData(), 0);
         testjvm::reset();
     }
 
@@ -44,8 +41,6 @@ protected:
     static CSClosetSuperMogTime* superMog(ClosetScene* c) {
         return c->getCSClosetTabGacha()->getCSClosetSuperMogTime();
     }
-
-    GameManager* gm_ = nullptr;
 };
 
 TEST_F(ClosetSceneTest, TabTypeAndGachaLeftChooseWhatIsShown) {
@@ -279,10 +274,6 @@ protected:
     void SetUp() override {
         ScreenWorld::SetUp();
         if (HasFatalFailure()) return;
-        gm_ = start();
-        own({1, 2});
-        editPlayer([](PlayerEntity& p) { p.equipment_costume_id = 1; });
-        ASSERT_EQ(gm_->savePlayerData(), 0);
         closet_ = ClosetScene::createScene(ClosetScene::kCostumeTabTypeCostume);
         run(closet_);
         testjvm::reset();
@@ -301,7 +292,6 @@ protected:
         return nullptr;
     }
 
-    GameManager* gm_ = nullptr;
     ClosetScene* closet_ = nullptr;
 };
 

@@ -22,9 +22,6 @@ protected:
     void SetUp() override {
         ScreenWorld::SetUp();
         if (HasFatalFailure()) return;
-        gm_ = start();
-        own({1, 2});
-        editPlayer([](PlayerEntity& p) { p.equipment_costume_id = 1; });
         // what the closet's draw leaves behind
         gm_->getCostumeSvc()->setSavedGachaCostumeId(kDrawn);
         gm_->getCostumeSvc()->updateGetCostumeList(kDrawn);
@@ -60,7 +57,6 @@ protected:
         finishCurrent();  // "tap_in"
     }
 
-    GameManager* gm_ = nullptr;
     GachaScene* gachaScene_ = nullptr;
     CSGacha* gacha_ = nullptr;
 };
