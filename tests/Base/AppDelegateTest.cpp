@@ -96,8 +96,8 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheViewTheClockAndTheSearchPaths) {
     EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(640, 1136));
     EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
     const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
-    EXPECT_EQ(std::vector<int>({attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
-                                attrs.stencilBits}),
+    EXPECT_EQ(std::vector<int>({attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                                attrs.depthBits, attrs.stencilBits}),
               std::vector<int>({8, 8, 8, 8, 24, 8}));
     const std::vector<std::string> expected = {"csb",
                                                "csb/android_share",
@@ -277,10 +277,14 @@ TEST_F(AppDelegateJavaTest, BackgroundRefillsSavesRemindsThenReports) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"reminders allowed", 1, false,
+        {"reminders allowed",
+         1,
+         false,
          {"onRegisterNotificationOnce", "onRegisterNotificationOnce", "trackInAppActivity|abandonment|feed"}},
         {"reminders refused", 0, false, {"trackInAppActivity|abandonment|feed"}},
-        {"clock differs", 1, true,
+        {"clock differs",
+         1,
+         true,
          {"onRegisterNotificationOnce", "onRegisterNotificationOnce", "trackInAppActivity|abandonment|feed"}},
     };
     initialisedGame();
@@ -306,7 +310,8 @@ TEST_F(AppDelegateJavaTest, BackgroundRefillsSavesRemindsThenReports) {
         ASSERT_TRUE(testjvm::awaitIdle());
         std::vector<std::string> calls;
         for (const std::string& call : testjvm::recorded())
-            calls.push_back(call.rfind("onRegisterNotificationOnce", 0) == 0 ? "onRegisterNotificationOnce" : call);
+            calls.push_back(call.rfind("onRegisterNotificationOnce", 0) == 0 ? "onRegisterNotificationOnce"
+                                                                             : call);
         EXPECT_EQ(calls, c.calls);
         const PlayerEntity stored = storedPlayer();
         EXPECT_EQ(stored.grade, 7);

@@ -39,7 +39,8 @@ TEST_F(ActionTest, FirstTickAdvancesAndDelayedCallEndsOnTime) {
         scene->addChild(node);
         const float target = 50.f;
         node->runAction(MoveTo::create(0.5f, {target, 0}));
-        node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr));
+        node->runAction(
+            Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr));
         for (int i = 1; i < c.ticks; ++i) director->step(c.tick);
         EXPECT_EQ(calls, 0);
         director->step(c.tick);
