@@ -2,6 +2,8 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/LogoScene.h"
+#include "Scene/StoryScene.h"
+#include "Scene/TermsScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -38,6 +40,10 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneTerms:
+            return TermsScene::createScene();
+        case kSceneStory:
+            return StoryScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
