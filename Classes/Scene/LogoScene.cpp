@@ -320,13 +320,11 @@ MasterImportResult MasterDataImport::importBody(const char* data, std::size_t si
 
 // ---------------------------------------------------------------------------- LogoSceneFlow
 
-LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)), alive_(std::make_shared<bool>(true)) {
+LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.checkVersionUp) hooks_.checkVersionUp = [] { return CommonService::checkVersionUp(); };
 }
 
-LogoSceneFlow::~LogoSceneFlow() {
-    *alive_ = false;
-}
+LogoSceneFlow::~LogoSceneFlow() = default;
 
 std::string LogoSceneFlow::masterUrl(kMasterType group) {
     const std::string file = std::string(masterFileName(group)) + ".json.encrypted.zip";
@@ -349,14 +347,13 @@ void LogoSceneFlow::requestMasterDownload(kMasterType group) {
         return;
     }
     underWay_ = group;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     const bool isVersion = group == kMasterTypeVersion;
     ApiCenter::getInstance()->getData(
         masterUrl(group).c_str(),
         [this, alive, isVersion](engine::network::HttpClient* client,
                                  engine::network::HttpResponse* response) {
-            auto flag = alive.lock();
-            if (!flag || !*flag) return;  // the screen is gone
+            if (alive.expired()) return;  // the screen is gone
             if (isVersion) {
                 onCompleteRequestMaster(client, response);
             } else {
@@ -574,19 +571,17 @@ void LogoSceneFlow::initData(bool offline) {
     NativeExt::AdNativeBridge::initAdstirVideo();
 
     waitingForTime_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     QVServerTimeUtil::getInstance()->getDiffFromServerTime(
         [this, alive](bool ok, long difference) {
-            auto flag = alive.lock();
-            if (!flag || !*flag) return;
+            if (alive.expired()) return;
             waitingForTime_ = false;
             if (CommonService* svc = GameManager::getInstance()->getCommonSvc()) {
                 svc->onGetServerTime(ok, difference);
                 svc->checkExistDiffServerTime(difference);
             }
             auto done = [this, alive] {
-                auto still = alive.lock();
-                if (still && *still) onMoveScene(0);
+                if (!alive.expired()) onMoveScene(0);
             };
             if (hooks_.fetchCatalogue) {
                 hooks_.fetchCatalogue(done);

@@ -15,6 +15,7 @@
 #include "DataModel/DAO/ColumnType.h"
 #include "DataModel/DAO/DatabaseProtocol.h"
 #include "DataModel/Entity/VersionInfoEntity.h"
+#include "engine/base/WeakRef.h"
 
 class CSLoading;
 struct sqlite3;
@@ -213,7 +214,7 @@ private:
     bool failBoxShown_ = false;
     bool waitingForTime_ = false;
     bool movedOn_ = false;
-    std::shared_ptr<bool> alive_;  // replies arriving after destruction are dropped
+    engine::LifeToken life_;  // replies arriving after destruction are dropped
 };
 
 // The first screen of every start: the splash over the loading animation while the master data
