@@ -38,7 +38,8 @@ void CSPopupTerms::initText() {
     CsbNodes::setText(group_, {"comment", "Text_01"}, words.terms_description);
     if (engine::Node* description = CsbNodes::at(group_, {"comment", "Text_01"}))
         description->setAnchorPoint(engine::Vec2(0.f, 1.f));
-    for (const char* name : {"Text_02", "Text_03", "Text_04", "Text_05"}) CsbNodes::hide(group_, {"comment", name});
+    for (const char* name : {"Text_02", "Text_03", "Text_04", "Text_05"})
+        CsbNodes::hide(group_, {"comment", name});
     CsbNodes::setText(group_, {"btn_terms", "Text"}, words.setting_popup_policy_text);
     CsbNodes::setText(group_, {"btn_start", "Text"}, words.terms_agree_btn_text);
 }

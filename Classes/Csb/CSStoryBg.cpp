@@ -50,7 +50,8 @@ void CSStoryBg::initStageText() {
     stageText_ = dynamic_cast<engine::ui::Text*>(root_->getChildByName("stage_text"));
     if (!stageText_) return;
     StageNameEntity stage;
-    SqliteDAOTmpl<StageNameEntity>::getInstance()->getEntityDataById(gameManager_->getPlayerEntity().grade, stage);
+    SqliteDAOTmpl<StageNameEntity>::getInstance()->getEntityDataById(gameManager_->getPlayerEntity().grade,
+                                                                     stage);
     stageText_->setString(stage.name);
 }
 
@@ -69,7 +70,8 @@ void CSStoryBg::initCsb() {
     }
     talkWindow_ = CSStoryTalkWindow::create();
     if (talkWindow_) {
-        if (engine::Node* place = root_->getChildByName("talk_window")) talkWindow_->setPosition(place->getPosition());
+        if (engine::Node* place = root_->getChildByName("talk_window"))
+            talkWindow_->setPosition(place->getPosition());
         addChild(talkWindow_, 1);
     }
 }

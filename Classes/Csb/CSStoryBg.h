@@ -35,7 +35,9 @@ public:
     virtual void setCSStoryChara(CSStoryChara* chara) { chara_ = chara; }
     virtual engine::ui::Widget* getBgPanel() const { return bgPanel_; }
     virtual std::function<void()> getOnTapShareBtnCB() const { return onTapShareBtnCB_; }
-    virtual void setOnTapShareBtnCB(std::function<void()> callback) { onTapShareBtnCB_ = std::move(callback); }
+    virtual void setOnTapShareBtnCB(std::function<void()> callback) {
+        onTapShareBtnCB_ = std::move(callback);
+    }
     virtual std::function<void()> getOnTapBgPanelCB() const { return onTapBgPanelCB_; }
     virtual void setOnTapBgPanelCB(std::function<void()> callback) { onTapBgPanelCB_ = std::move(callback); }
     virtual engine::ui::Text* getGradeText() const { return gradeText_; }

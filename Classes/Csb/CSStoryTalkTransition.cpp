@@ -21,7 +21,8 @@ bool CSStoryTalkTransition::init() {
     return BaseCsb::init() && root_ != nullptr;
 }
 
-void CSStoryTalkTransition::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {
+void CSStoryTalkTransition::playAnimation(const std::string& name, bool loop,
+                                          std::function<void()> onLastFrame) {
     BaseCsb::playAnimation(name, loop, std::move(onLastFrame));
 }
 

@@ -29,7 +29,9 @@ public:
     virtual void setCSStoryTalkTap(CSStoryTalkTap* tap) { tap_ = tap; }
     virtual engine::ui::Widget* getWindowPanel() const { return panel_; }
     virtual std::function<void()> getOnTapPanelBtnCB() const { return onTapPanelBtnCB_; }
-    virtual void setOnTapPanelBtnCB(std::function<void()> callback) { onTapPanelBtnCB_ = std::move(callback); }
+    virtual void setOnTapPanelBtnCB(std::function<void()> callback) {
+        onTapPanelBtnCB_ = std::move(callback);
+    }
     virtual engine::ui::Text* getSpeakerName() const { return speakerName_; }
     virtual engine::ui::Text* getMessage() const { return message_; }
 

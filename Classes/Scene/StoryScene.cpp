@@ -52,9 +52,15 @@ StoryScene* StoryScene::createScene() {
 bool StoryScene::init() {
     if (!SceneVane::init()) return false;
     auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchMoved(touch, event);
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchEnded(touch, event);
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     scheduleUpdate();
     return true;
@@ -82,7 +88,8 @@ void StoryScene::initUI() {
 
     bg_->setOnTapShareBtnCB([this] { showSharePopup(CSPopupShare::kPlaceStory); });
     bg_->setOnTapBgPanelCB([this] { onTapStory(); });
-    if (CSStoryTalkWindow* window = bg_->getCSStoryTalkWindow()) window->setOnTapPanelBtnCB([this] { onTapStory(); });
+    if (CSStoryTalkWindow* window = bg_->getCSStoryTalkWindow())
+        window->setOnTapPanelBtnCB([this] { onTapStory(); });
 }
 
 bool StoryScene::onTouchBegan(engine::Touch*, engine::Event*) {
@@ -157,8 +164,10 @@ void StoryScene::showLine() {
             window->updateWindowDesign(currentStoryId_);
         }
         bg_->updateBackgroundImage(currentStoryId_);
+        // a hidden character stays hidden: playing would show it
         CSStoryChara* chara = bg_->getCSStoryChara();
-        if (chara && chara->changeShowHide(currentStoryId_)) chara->playAnimationWithStoryId(currentStoryId_, nullptr);
+        if (chara && chara->changeShowHide(currentStoryId_) && chara->isVisible())
+            chara->playAnimationWithStoryId(currentStoryId_, nullptr);
     }
     CSStoryTalkWindow* window = bg_ ? bg_->getCSStoryTalkWindow() : nullptr;
     CSStoryTalkTap* tap = window ? window->getCSStoryTalkTap() : nullptr;
@@ -182,7 +191,8 @@ void StoryScene::endEpisode() {
     canTouchEnable_ = false;
     GameManager* manager = getGameManager();
     TutorialService* tutorial = manager->getTutorialSvc();
-    if (tutorial && manager->getPlayerEntity().tutorial_phase == TutorialService::kPhaseNew) tutorial->proceedTutorial();
+    if (tutorial && manager->getPlayerEntity().tutorial_phase == TutorialService::kPhaseNew)
+        tutorial->proceedTutorial();
 
     PlayerEntity player = manager->getPlayerEntity();
     player.next_story_id = currentStoryId_;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Base/AppDelegate.h"
 #include "Base/ButtonVane.h"
 #include "Base/FileScramble.h"
 #include "Native/ShareNativeBridge.h"
@@ -25,6 +26,8 @@ protected:
     void SetUp() override {
         World::SetUp();
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
+        engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPaths());
+        engine::Log::instance().clear();
         FileScramble::installReadFilter();
         engine::Device::clearOpenedURLs();
         scene_ = engine::Scene::create();
@@ -59,6 +62,15 @@ protected:
             node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
         tap(world.x, world.y);
     }
+    // Makes the screen the running scene (no transition) and lets it enter.
+    template <typename Screen>
+    Screen* enter(Screen* screen) {
+        if (!screen) return nullptr;
+        engine::Director::getInstance()->replaceScene(screen);
+        steps(1);
+        return screen;
+    }
+    static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
     // The first node of that name below `root` (depth first).
     static engine::Node* find(engine::Node* root, const std::string& name) {
         if (!root) return nullptr;

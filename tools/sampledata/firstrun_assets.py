@@ -206,7 +206,7 @@ def story_scene():
         text("stage_text", (320, H - 60), "", 28, (60, 60, 60)),
         node("Button", "btn_share", position=[W - 70, H - 150], size=[90, 90], normal=share, pressed=share,
              disabled=share, children=[text("name", (45, 45), "share", 18, (255, 255, 255))]),
-        node("Node", "talk_window", position=[0, 30]),
+        node("Node", "talk_window", position=[0, 110]),
     ])
     scene("csb/main_ui/story_scene.csb", root, [], [])
 
@@ -214,7 +214,7 @@ def story_scene():
 def talk_window():
     plain = picture("material/firstrun/talk_window_plain.png", 620, 240, (255, 255, 255), "rect", "")
     for n, rgb in ((1, (255, 200, 215)), (2, (250, 215, 170)), (3, (215, 215, 215))):
-        picture("story/talk_window_%02d.png" % n, 620, 240, rgb, "rect", "TALK WINDOW %d" % n)
+        picture("story/talk_window_%02d.png" % n, 620, 240, rgb, "rect", "")
     root = node("Node", "talk_window_01", children=[
         node("Layout", "Panel", position=[10, 0], size=[620, 240], touchEnabled=True, swallowTouches=True),
         node("Node", "Node", cascadeOpacity=True, children=[
