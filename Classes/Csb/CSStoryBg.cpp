@@ -4,9 +4,9 @@
 #include "Csb/CSStoryChara.h"
 #include "Csb/CSStoryTalkWindow.h"
 #include "Csb/CsbNodes.h"
+#include "Csb/StoryLine.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"
 #include "DataModel/Entity/StageNameEntity.h"
-#include "DataModel/Entity/StoryDetailEntity.h"
 #include "Manager/GameManager.h"
 #include "Service/WordService.h"
 #include "Utils/AssetName.h"
@@ -99,9 +99,7 @@ bool CSStoryBg::setBackgroundImage(const std::string& name) {
 }
 
 bool CSStoryBg::updateBackgroundImage(int storyId) {
-    StoryDetailEntity line;
-    SqliteDAOTmpl<StoryDetailEntity>::getInstance()->getEntityDataById(storyId, line);
-    return setBackgroundImage(line.bg_image);
+    return setBackgroundImage(StoryLine::read(storyId).bg_image);
 }
 
 void CSStoryBg::onTapShareBtn(engine::Ref*, engine::ui::Widget::TouchEventType type) {

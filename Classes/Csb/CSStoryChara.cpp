@@ -1,18 +1,11 @@
 #include "Csb/CSStoryChara.h"
 
 #include "Base/create_func.h"
-#include "DataModel/DAO/SqliteDAOTmpl.h"
-#include "DataModel/Entity/StoryDetailEntity.h"
+#include "Csb/StoryLine.h"
 
 namespace {
 
 constexpr float kStoryScale = 0.6f;
-
-StoryDetailEntity storyLine(int storyId) {
-    StoryDetailEntity line;
-    SqliteDAOTmpl<StoryDetailEntity>::getInstance()->getEntityDataById(storyId, line);
-    return line;
-}
 
 }  // namespace
 
@@ -57,11 +50,11 @@ void CSStoryChara::playAnimationWithAnimeName(const std::string& name, std::func
 }
 
 void CSStoryChara::playAnimationWithStoryId(int storyId, std::function<void()>) {
-    playAnimationWithAnimeName(storyLine(storyId).chara_anime, nullptr);
+    playAnimationWithAnimeName(StoryLine::read(storyId).chara_anime, nullptr);
 }
 
 bool CSStoryChara::changeShowHide(int storyId) {
-    const std::string effect = storyLine(storyId).scene_effect;
+    const std::string effect = StoryLine::read(storyId).scene_effect;
     if (effect == "show") {
         setVisible(true);
         return true;

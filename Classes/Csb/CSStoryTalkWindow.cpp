@@ -3,9 +3,9 @@
 #include "Base/create_func.h"
 #include "Csb/CSStoryTalkTap.h"
 #include "Csb/CsbNodes.h"
+#include "Csb/StoryLine.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"
 #include "DataModel/Entity/SpeakerEntity.h"
-#include "DataModel/Entity/StoryDetailEntity.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Text.h"
@@ -16,12 +16,6 @@ namespace {
 // The tap icon's place: this far from the window's right edge, this high (points).
 constexpr float kTapRightInset = 50.f;
 constexpr float kTapY = 58.f;
-
-StoryDetailEntity storyLine(int storyId) {
-    StoryDetailEntity line;
-    SqliteDAOTmpl<StoryDetailEntity>::getInstance()->getEntityDataById(storyId, line);
-    return line;
-}
 
 engine::Color4B opaque(const engine::Color3B& c) {
     return engine::Color4B(c.r, c.g, c.b, 255);
@@ -106,7 +100,7 @@ std::string CSStoryTalkWindow::getWindowImage(int speaker) {
 }
 
 void CSStoryTalkWindow::updateText(int storyId) {
-    const StoryDetailEntity line = storyLine(storyId);
+    const StoryDetailEntity line = StoryLine::read(storyId);
     SpeakerEntity speaker;
     SqliteDAOTmpl<SpeakerEntity>::getInstance()->getEntityDataById(line.speaker, speaker);
     if (speakerName_) {
@@ -121,7 +115,7 @@ void CSStoryTalkWindow::updateText(int storyId) {
 
 void CSStoryTalkWindow::updateWindowDesign(int storyId) {
     if (auto* window = dynamic_cast<engine::Sprite*>(CsbNodes::at(content_, {"window"})))
-        window->setTexture(getWindowImage(storyLine(storyId).speaker));
+        window->setTexture(getWindowImage(StoryLine::read(storyId).speaker));
 }
 
 void CSStoryTalkWindow::playIn(std::function<void()> onEnd) {

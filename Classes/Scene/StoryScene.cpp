@@ -9,9 +9,9 @@
 #include "Csb/CSStoryTalkTap.h"
 #include "Csb/CSStoryTalkTransition.h"
 #include "Csb/CSStoryTalkWindow.h"
+#include "Csb/StoryLine.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"
 #include "DataModel/Entity/GradeEntity.h"
-#include "DataModel/Entity/StoryDetailEntity.h"
 #include "DataModel/Entity/SystemEntity.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
@@ -36,12 +36,6 @@ namespace {
 
 // seconds the cut stays closed before its "out"
 constexpr float kCutWait = 1.0f;
-
-StoryDetailEntity storyLine(int storyId) {
-    StoryDetailEntity line;
-    SqliteDAOTmpl<StoryDetailEntity>::getInstance()->getEntityDataById(storyId, line);
-    return line;
-}
 
 }  // namespace
 
@@ -127,7 +121,7 @@ void StoryScene::onExit() {
 }
 
 void StoryScene::advanceNextStoryWithTransition() {
-    const std::string kind = storyLine(currentStoryId_).transition;
+    const std::string kind = StoryLine::read(currentStoryId_).transition;
     // a kind without a cut file shows its line without a cut
     CSStoryTalkTransition* cut = kind.empty() ? nullptr : CSStoryTalkTransition::create(kind);
     if (!cut) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-using servicetest::writeMaster;
-
 class CSStoryWidgetsTest : public widgettest::WidgetWorld {
 protected:
     void SetUp() override {
@@ -30,17 +28,7 @@ protected:
         int id = 1;
         for (const std::string& effect : effects)
             rows.push_back({std::to_string(id++), "0", "1", "", effect, "", "normal", "", "w"});
-        writeMaster<StoryDetailEntity>("story_detail",
-                                       {{"id", 'k'},
-                                        {"grade", 'i'},
-                                        {"speaker", 'i'},
-                                        {"transition", 't'},
-                                        {"scene_effect", 't'},
-                                        {"bg_image", 't'},
-                                        {"chara_anime", 't'},
-                                        {"zoom", 't'},
-                                        {"word", 't'}},
-                                       rows);
+        writeStoryLines(rows);
     }
 };
 

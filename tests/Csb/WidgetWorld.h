@@ -5,6 +5,7 @@
 // fixed clock and seed) plus taps at design points and director steps.
 
 #include <string>
+#include <vector>
 
 #include "Base/AppDelegate.h"
 #include "Base/ButtonVane.h"
@@ -61,6 +62,20 @@ protected:
         const engine::Vec2 world =
             node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
         tap(world.x, world.y);
+    }
+    // Story lines: id, grade, speaker, transition, scene_effect, bg_image, chara_anime, zoom, word.
+    static void writeStoryLines(const std::vector<std::vector<std::string>>& rows) {
+        servicetest::writeMaster<StoryDetailEntity>("story_detail",
+                                                    {{"id", 'k'},
+                                                     {"grade", 'i'},
+                                                     {"speaker", 'i'},
+                                                     {"transition", 't'},
+                                                     {"scene_effect", 't'},
+                                                     {"bg_image", 't'},
+                                                     {"chara_anime", 't'},
+                                                     {"zoom", 't'},
+                                                     {"word", 't'}},
+                                                    rows);
     }
     // Makes the screen the running scene (no transition) and lets it enter.
     template <typename Screen>

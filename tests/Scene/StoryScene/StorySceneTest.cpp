@@ -64,17 +64,7 @@ protected:
     void writeLines(const std::vector<Line>& lines) {
         std::vector<std::vector<std::string>> rows;
         for (const Line& l : lines) rows.push_back({l[0], l[1], l[2], l[3], l[4], l[5], l[6], "", l[7]});
-        writeMaster<StoryDetailEntity>("story_detail",
-                                       {{"id", 'k'},
-                                        {"grade", 'i'},
-                                        {"speaker", 'i'},
-                                        {"transition", 't'},
-                                        {"scene_effect", 't'},
-                                        {"bg_image", 't'},
-                                        {"chara_anime", 't'},
-                                        {"zoom", 't'},
-                                        {"word", 't'}},
-                                       rows);
+        writeStoryLines(rows);
     }
     // The player at a place of the story; orbs and foods: one ordinary (1) and one gold (101).
     void placePlayer(int phase, int grade, int nextStoryId, unsigned long long calories = 0) {
@@ -117,6 +107,10 @@ protected:
     }
     static engine::Texture2D* background(StoryScene* screen) {
         return screen->getCSStoryBg()->getBgSprite()->getTexture();
+    }
+    template <typename C>
+    static std::vector<int> rgb(const C& c) {
+        return {c.r, c.g, c.b};
     }
     static bool owns(int costumeId) {
         const std::vector<PlayerCostumeEntity> list = GameManager::getInstance()->getCostumeList();
@@ -212,14 +206,8 @@ TEST_F(StorySceneTest, SmallStoryDrivenByTaps) {
         CSStoryTalkWindow* w = window(screen);
         EXPECT_EQ(w->getSpeakerName()->getString(), s.speaker) << s.words;
         EXPECT_EQ(w->getMessage()->getString(), s.words);
-        const engine::Color4B name = w->getSpeakerName()->getTextColor();
-        const engine::Color4B words = w->getMessage()->getTextColor();
-        EXPECT_EQ((std::vector<int>{name.r, name.g, name.b}),
-                  (std::vector<int>{s.nameColour.r, s.nameColour.g, s.nameColour.b}))
-            << s.words;
-        EXPECT_EQ((std::vector<int>{words.r, words.g, words.b}),
-                  (std::vector<int>{s.wordColour.r, s.wordColour.g, s.wordColour.b}))
-            << s.words;
+        EXPECT_EQ(rgb(w->getSpeakerName()->getTextColor()), rgb(s.nameColour)) << s.words;
+        EXPECT_EQ(rgb(w->getMessage()->getTextColor()), rgb(s.wordColour)) << s.words;
         auto* windowSprite = dynamic_cast<engine::Sprite*>(find(w, "window"));
         EXPECT_EQ(windowSprite->getTexture(), picture(s.window)) << s.words;
         EXPECT_EQ(background(screen), picture(s.bg)) << s.words;
