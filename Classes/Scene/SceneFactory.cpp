@@ -1,7 +1,11 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
+#include "Scene/ClosetScene.h"
+#include "Scene/DigestScene.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
+#include "Scene/RankingScene.h"
 #include "Scene/StoryScene.h"
 #include "Scene/TermsScene.h"
 #include "engine/base/Log.h"
@@ -36,7 +40,6 @@ const char* className(long sceneId) {
 }
 
 engine::Scene* create(long sceneId, long arg) {
-    (void)arg;
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
@@ -44,6 +47,14 @@ engine::Scene* create(long sceneId, long arg) {
             return TermsScene::createScene();
         case kSceneStory:
             return StoryScene::createScene();
+        case kSceneGivingFood:
+            return GivingFoodScene::createScene();
+        case kSceneDigest:
+            return DigestScene::createScene();
+        case kSceneCloset:
+            return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
+        case kSceneRanking:
+            return RankingScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

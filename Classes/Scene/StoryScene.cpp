@@ -4,6 +4,7 @@
 #include "Base/TransitionQV.h"
 #include "Base/create_func.h"
 #include "Csb/CSGivingFoodBannerArea.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSStoryBg.h"
 #include "Csb/CSStoryChara.h"
 #include "Csb/CSStoryTalkTap.h"
@@ -26,11 +27,6 @@
 #include "engine/scene/ActionInterval.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerTouchOneByOne.h"
-
-#if __has_include("Csb/CSPopupCostumeGet.h")
-#include "Csb/CSPopupCostumeGet.h"
-#define GORBLE_HAS_COSTUME_POPUP 1
-#endif
 
 namespace {
 
@@ -220,7 +216,6 @@ void StoryScene::endEpisode() {
 }
 
 void StoryScene::showStageClearCostume(int costumeId) {
-#ifdef GORBLE_HAS_COSTUME_POPUP
     costumePopup_ = create_func<CSPopupCostumeGet>::create(costumeId, false, false);
     if (costumePopup_) {
         getWrapNode()->addChild(costumePopup_, 3);
@@ -235,7 +230,6 @@ void StoryScene::showStageClearCostume(int costumeId) {
         costumePopup_->show(true);
         return;
     }
-#endif
     // without the popup the costume is granted all the same and the screen leaves at once
     engine::log("[StoryScene] no costume popup for costume %d", costumeId);
     moveScene(SceneFactory::kSceneGivingFood);

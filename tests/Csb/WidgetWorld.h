@@ -45,6 +45,21 @@ protected:
         World::TearDown();
     }
 
+    // Drops every screen (and a move under way) while the game manager still exists, then the
+    // game manager; a fresh running scene takes the screens' place.
+    void restartScreens() {
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        view_ = engine::GLView::create("widget-test");
+        view_->setFrameSize(640, 1136);
+        view_->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+        director->setOpenGLView(view_);
+        scene_ = engine::Scene::create();
+        director->runWithScene(scene_);
+        steps(1);
+        ButtonVane::initBtn();
+        GameManager::destroy();
+    }
     static void steps(int n) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->step(kTick);
     }

@@ -118,8 +118,8 @@ def tutorial_popup():
             text("Text_01", (20, 196), "", 24, area=(480, 190)),
             text("Text_02", (260, 120), ""), text("Text_03", (260, 90), ""),
             text("Text_04", (260, 60), ""), text("Text_05", (260, 30), "")]),
-        node("Layout", "chara_mask", position=[440, 880], size=[140, 140], clipping=True, children=[
-            node("Node", "sd_chara", position=[70, 10], children=[
+        node("Layout", "chara_mask", position=[50, 215], size=[140, 150], clipping=True, children=[
+            node("Node", "sd_chara", position=[70, 5], scale=0.45, children=[
                 node("Sprite", "sd_chara_01", texture="sd_chara/sd_chara_01.png", anchor=[0.5, 0])])]),
         button("btn_no", (320, 250), (240, 80), (120, 170, 230)),
     ])

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Csb/CSGivingFoodBannerArea.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupShare.h"
 #include "Csb/CSStoryBg.h"
 #include "Csb/CSStoryChara.h"
@@ -23,11 +24,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionTimeline.h"
 #include "engine/ui/Text.h"
-
-#if __has_include("Csb/CSPopupCostumeGet.h")
-#include "Csb/CSPopupCostumeGet.h"
-#define STORY_TEST_COSTUME_POPUP 1
-#endif
 
 namespace {
 
@@ -224,7 +220,7 @@ TEST_F(StorySceneTest, SmallStoryDrivenByTaps) {
         tapStory(screen);
         EXPECT_EQ(screen->getCurrentStoryId(), afterTap) << s.words << ": a tap while the line comes in";
     }
-    EXPECT_TRUE(logged("[StoryScene] next screen: GivingFoodScene"));
+    EXPECT_NE(screen->getCSPopupCostumeGet(), nullptr) << "after the tutorial the stage-clear costume";
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().next_story_id, 6);
 }
 
@@ -258,6 +254,7 @@ TEST_F(StorySceneTest, EpisodeEnds) {
         engine::Log::instance().clear();
         placePlayer(c.phase, c.grade, c.next, c.calories);
         GameManager* gm = GameManager::getInstance();
+        const int equippedBefore = gm->getPlayerEntity().equipment_costume_id;
         StoryScene* screen = openStory();
         ASSERT_NE(screen, nullptr) << c.name;
         for (int i = 0; i < c.taps; ++i) {
@@ -278,18 +275,42 @@ TEST_F(StorySceneTest, EpisodeEnds) {
         EXPECT_EQ(gm->getCommonSvc()->getIsShowReviewPopup(), c.review) << c.name;
         EXPECT_EQ(owns(c.costume), c.costume != 0) << c.name;
         EXPECT_FALSE(screen->getCanTouchEnable()) << c.name;
-#ifdef STORY_TEST_COSTUME_POPUP
         if (c.costume != 0) {
-            ASSERT_NE(screen->getCSPopupCostumeGet(), nullptr) << c.name;
+            CSPopupCostumeGet* popup = screen->getCSPopupCostumeGet();
+            ASSERT_NE(popup, nullptr) << c.name;
+            EXPECT_EQ(popup->getParent(), screen->getWrapNode()) << c.name;
+            EXPECT_EQ(popup->getLocalZOrder(), 3) << c.name;
             EXPECT_FALSE(screen->isMoveLatched()) << c.name << ": the popup's buttons move";
-            continue;
+            ASSERT_TRUE(popup->getOnTapCloseCB()) << c.name;
+            popup->getOnTapCloseCB()();
+        } else {
+            EXPECT_EQ(screen->getCSPopupCostumeGet(), nullptr) << c.name;
         }
-#endif
         EXPECT_TRUE(screen->isMoveLatched()) << c.name;
         EXPECT_TRUE(logged("[StoryScene] next screen: GivingFoodScene")) << c.name;
-        GameManager::destroy();
+        EXPECT_EQ(gm->getPlayerEntity().equipment_costume_id, equippedBefore)
+            << c.name << ": closing dresses nothing";
+        restartScreens();
         managertest::initPlayerTables();
     }
+}
+
+TEST_F(StorySceneTest, DressingTheStageClearCostumeEquipsItAndMoves) {
+    writeLines({{"1", "1", "1", "", "", "", "", "g1"}, {"2", "2", "1", "", "", "", "", "g2"}});
+    placePlayer(10, 1, 1);
+    StoryScene* screen = openStory();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(untilTouchable(screen));
+    tapStory(screen);
+    CSPopupCostumeGet* popup = screen->getCSPopupCostumeGet();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(screen->isMoveLatched());
+    ASSERT_TRUE(popup->getOnTapCostumeChangeCB());
+    popup->getOnTapCostumeChangeCB()();
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().equipment_costume_id, 5);
+    EXPECT_TRUE(owns(5));
+    EXPECT_TRUE(screen->isMoveLatched());
+    EXPECT_TRUE(logged("[StoryScene] next screen: GivingFoodScene"));
 }
 
 TEST_F(StorySceneTest, BackgroundAndTextsWhenBuilt) {

@@ -133,7 +133,7 @@ TEST_F(TermsSceneTest, TermsLinksOtherThanWebAreRefused) {
         tapNode(find(screen->getCSPopupTerms(), "btn_terms"));
         EXPECT_TRUE(engine::Device::getOpenedURLs().empty()) << link;
         EXPECT_FALSE(screen->isMoveLatched()) << link;
-        GameManager::destroy();
+        restartScreens();
     }
 }
 
