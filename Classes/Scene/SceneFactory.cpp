@@ -1,6 +1,9 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
+#include "Scene/ClosetScene.h"
+#include "Scene/DigestScene.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "Scene/RankingScene.h"
 #include "engine/base/Log.h"
@@ -35,10 +38,15 @@ const char* className(long sceneId) {
 }
 
 engine::Scene* create(long sceneId, long arg) {
-    (void)arg;
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneGivingFood:
+            return GivingFoodScene::createScene();
+        case kSceneDigest:
+            return DigestScene::createScene();
+        case kSceneCloset:
+            return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         case kSceneRanking:
             return RankingScene::createScene();
         // each screen joins here as it is built

@@ -277,9 +277,27 @@ void GivingFoodService::removeAllGivingFoodsInfo() {
 void GivingFoodService::renumberIds() {
     GameManager* gm = GameManager::getInstance();
     std::vector<PlayerGivingFoodEntity> list = gm->getGivingFoodList();
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<std::int32_t>(i);
+    std::vector<int> oldIds;
+    oldIds.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        oldIds.push_back(list[i].id);
+        list[i].id = static_cast<std::int32_t>(i);
+    }
     gm->setGivingFoodList(list);
     id_ = static_cast<int>(list.size());
+    // a copy: the listener may replace itself
+    if (const RenumberListener listener = renumberListener_) listener(oldIds);
+}
+
+void GivingFoodService::setRenumberListener(const void* owner, RenumberListener listener) {
+    renumberOwner_ = owner;
+    renumberListener_ = std::move(listener);
+}
+
+void GivingFoodService::clearRenumberListener(const void* owner) {
+    if (owner != renumberOwner_) return;
+    renumberOwner_ = nullptr;
+    renumberListener_ = nullptr;
 }
 
 void GivingFoodService::updateEatFood(int foodId) {

@@ -28,7 +28,10 @@ public:
 
     void onNodeEnter(Node* owner) override {
         if (!owner || body_->node_ != owner) return;
-        auto* scene = dynamic_cast<PhysicsScene*>(owner->getScene());
+        // the nearest physics scene above: a screen may be a scene of its own inside the
+        // physics holder scene
+        PhysicsScene* scene = nullptr;
+        for (Node* n = owner; n && !scene; n = n->getParent()) scene = dynamic_cast<PhysicsScene*>(n);
         if (!scene) return;
         // start where the node stands
         body_->setPosition(owner->convertToWorldSpace(owner->getAnchorPointInPoints()));

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -77,6 +78,22 @@ TEST_F(PhysicsSceneTest, BodyJoinsWhenItsNodeEntersAndTheNodeFollowsIt) {
     Director::getInstance()->step(kDt);
     EXPECT_NEAR(orb->getRotation(), -3.f * kDt * 180.f / 3.14159265f, 0.05f);
     EXPECT_FLOAT_EQ(orb->getRotation(), body->getRotation());
+}
+
+// A screen that is a scene of its own, held by the physics scene: its bodies still join the
+// holder's world.
+TEST_F(PhysicsSceneTest, BodiesOfANestedSceneJoinTheHoldersWorld) {
+    engine::Scene* screen = engine::Scene::create();
+    ASSERT_NE(screen, nullptr);
+    Node* orb = makeOrb(Vec2(320, 900));
+    screen->addChild(orb);
+    layer_->addChild(screen);
+    start();
+    Director::getInstance()->step(kDt);
+    ASSERT_EQ(world_->getAllBodies().size(), 1u);
+    EXPECT_LT(orb->getPositionY(), 900.f);
+    screen->removeFromParent();
+    EXPECT_TRUE(world_->getAllBodies().empty());
 }
 
 TEST_F(PhysicsSceneTest, NodeMovedByHandTakesItsBodyAlong) {
