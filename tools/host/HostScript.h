@@ -24,13 +24,14 @@ struct ScriptCommand {
         Release,     // the finger that is down goes up where it is
         Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
         ExpectNode,  // a node by name is in the running scene and shown
-        ExpectText   // a node by name shows `text`
+        ExpectText,  // a node by name shows `text`
+        Type         // the edit box being edited takes `text` as typed
     };
     Kind kind = Kind::Wait;
     int line = 0;
     // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds)
     double a = 0, b = 0, c = 0;
-    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text
+    // screenshot: file; expect-scene: screen class name; expect-log, expect-text, type: text
     std::string text;
     std::string node;  // tap, press, drag, expect-node, expect-text: the node's name
 };
