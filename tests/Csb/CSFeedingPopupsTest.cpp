@@ -18,7 +18,7 @@ namespace {
 
 using feedingtest::FeedingWorld;
 
-class PopupTest : public FeedingWorld {
+class FeedingPopupTest : public FeedingWorld {
 protected:
     void SetUp() override {
         FeedingWorld::SetUp();
@@ -38,7 +38,7 @@ protected:
     engine::Scene* scene_ = nullptr;
 };
 
-TEST_F(PopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
+TEST_F(FeedingPopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
     struct Case {
         const char* what;
         int videosLeft;
@@ -82,7 +82,7 @@ TEST_F(PopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
     }
 }
 
-TEST_F(PopupTest, SpecialOfferNeverSpendsAVideo) {
+TEST_F(FeedingPopupTest, SpecialOfferNeverSpendsAVideo) {
     startAt(10);
     editPlayer([](PlayerEntity& p) { p.available_video_count = 1; });
     for (int i = 0; i < 3; ++i) {
@@ -98,7 +98,7 @@ TEST_F(PopupTest, SpecialOfferNeverSpendsAVideo) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().available_video_count, 1);
 }
 
-TEST_F(PopupTest, BoosterStartsInTurnAndTheOfferStaysOpen) {
+TEST_F(FeedingPopupTest, BoosterStartsInTurnAndTheOfferStaysOpen) {
     startAt(10);
     CSPopupGivingFoodVideoOrbFever* popup = CSPopupGivingFoodVideoOrbFever::create();
     ASSERT_NE(popup, nullptr);
@@ -125,7 +125,7 @@ TEST(CSPopupStagePicture, NamedByTheGradeWithAtLeastTwoDigits) {
     for (const Case& c : cases) EXPECT_EQ(CSPopupStage::stagePicture(c.grade), c.picture);
 }
 
-TEST_F(PopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
+TEST_F(FeedingPopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
     startAt(10, 2);
     CSPopupStage* popup = CSPopupStage::create();
     ASSERT_NE(popup, nullptr);
@@ -160,7 +160,7 @@ TEST_F(PopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
     EXPECT_EQ(textAt(bare, {"grade", "Text_stage"}), "");
 }
 
-TEST_F(PopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
+TEST_F(FeedingPopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
     startAt(10);
     struct Case {
         bool jingle;

@@ -28,7 +28,7 @@ namespace {
 
 using feedingtest::FeedingWorld;
 
-class ScreenTest : public FeedingWorld {
+class FeedingScreenTest : public FeedingWorld {
 protected:
     void SetUp() override {
         FeedingWorld::SetUp();
@@ -57,7 +57,7 @@ protected:
     GivingFoodScene* screen_ = nullptr;
 };
 
-TEST_F(ScreenTest, EnterStepsFollowTheTutorialPhase) {
+TEST_F(FeedingScreenTest, EnterStepsFollowTheTutorialPhase) {
     struct Case {
         int phase;
         int phaseAfter;  // after the rewind
@@ -101,7 +101,7 @@ TEST_F(ScreenTest, EnterStepsFollowTheTutorialPhase) {
     }
 }
 
-TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
+TEST_F(FeedingScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     ASSERT_NE(enter(10), nullptr);
     GivingFoodField* field = screen_->getGivingFoodField();
     for (float x : {100.f, 540.f, 100.f})
@@ -118,14 +118,14 @@ TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     PlayerEntity player;
     PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, player);
     EXPECT_EQ(player.last_played_giving_food_scene_at, now_);
-    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+    EXPECT_TRUE(logged("next screen: DigestScene"));
     EXPECT_TRUE(screen_->isMoveLatched());
     engine::Log::instance().clear();
     screen_->doBeforeMoveScene(SceneFactory::kSceneCloset);  // latched: no second move
     EXPECT_FALSE(logged("next screen"));
 }
 
-TEST_F(ScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
+TEST_F(FeedingScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
     ASSERT_NE(enter(10), nullptr);
     setNow(now_ + 600);
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
@@ -133,7 +133,7 @@ TEST_F(ScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
 }
 
-TEST_F(ScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
+TEST_F(FeedingScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
     editPlayer([](PlayerEntity&) {});
     ASSERT_NE(enter(10), nullptr);
     screen_->showVideoPopupSpecial();
@@ -155,7 +155,7 @@ TEST_F(ScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().next_video_ad_will_displaye_at, now_ + 600);
 }
 
-TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
+TEST_F(FeedingScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     ASSERT_NE(enter(10), nullptr);
     screen_->showVideoPopupOrbFever();
     CommonService::applyAdCode(105);
@@ -163,10 +163,10 @@ TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     steps(1);
     EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsOrbFever());
     EXPECT_FALSE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
-    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+    EXPECT_TRUE(logged("next screen: DigestScene"));
 }
 
-TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
+TEST_F(FeedingScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
     struct Case {
         const char* what;
         bool closedItself;
@@ -193,7 +193,7 @@ TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
     }
 }
 
-TEST_F(ScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
+TEST_F(FeedingScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     startAt(10, 2);
     GameManager::getInstance()->getStorySvc()->setIsShowStagePopup(true);
     ASSERT_NE(enterAgain(), nullptr);
@@ -216,7 +216,7 @@ TEST_F(ScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     EXPECT_EQ(screen_->getCSPopupStage(), nullptr);
 }
 
-TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
+TEST_F(FeedingScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
     struct Case {
         int grade;
         std::uint64_t calories;
@@ -238,7 +238,7 @@ TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
     }
 }
 
-TEST_F(ScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
+TEST_F(FeedingScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
     ASSERT_NE(enter(10), nullptr);
     GivingFoodField* field = screen_->getGivingFoodField();
     for (int i = 0; i < 40; ++i) GameManager::getInstance()->getOrbSvc()->addOrbInfo(1, 320, 1300);
