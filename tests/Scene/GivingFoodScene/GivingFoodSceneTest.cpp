@@ -8,14 +8,17 @@
 #include "Csb/CSGivingFoodHeader.h"
 #include "Csb/CSGivingFoodRewardBanner.h"
 #include "Csb/CSPopupCommon.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
 #include "Csb/CSPopupStage.h"
+#include "Csb/CSPopupTutorial.h"
 #include "DataModel/DAO/PlayerDAO.h"
 #include "Field/FeedingWorld.h"
 #include "Field/GivingFoodField.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/SceneFactory.h"
 #include "Service/CommonService.h"
+#include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/StoryService.h"
@@ -252,6 +255,48 @@ TEST_F(FeedingScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
     field->setGameModeType(GivingFoodField::kGameModeNormal);
     steps(1);
     EXPECT_TRUE(screen_->getCSGivingFoodFooter()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingTutorialEndTest : public FeedingWorld {};
+
+TEST_F(FeedingTutorialEndTest, TheLastPageGivesTheCostumeAndPuttingItOnLeavesForTheCloset) {
+    writeCostumes({{"1", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1.0.0"},
+                   {"5", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1.0.0"}});
+    servicetest::writeMaster<TutorialEntity>(
+        "tutorial", {{"id", 'k'}, {"word", 't'}, {"image", 't'}, {"close_flag", 'i'}},
+        {{"8", "page 8", "", "0"}, {"9", "page 9", "", "1"}});
+    startAt(8);
+    GivingFoodScene* screen = GivingFoodScene::createScene();
+    ASSERT_NE(screen, nullptr);
+    runScene(screen);
+    CSPopupTutorial* page = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* p = dynamic_cast<CSPopupTutorial*>(child)) page = p;
+    ASSERT_NE(page, nullptr);
+    runFor(0.5f);
+    page->onTapNext(nullptr, engine::ui::Widget::TouchEventType::Ended);  // page 8 -> 9
+    runFor(0.5f);
+    page->onTapNext(nullptr, engine::ui::Widget::TouchEventType::Ended);  // page 9 closes
+    runFor(1.f);
+    CSPopupCostumeGet* won = nullptr;
+    for (engine::Node* child : screen->getWrapNode()->getChildren())
+        if (auto* p = dynamic_cast<CSPopupCostumeGet*>(child)) won = p;
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->getCostumeId(), 5);
+    EXPECT_EQ(won->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+    EXPECT_TRUE(GameManager::getInstance()->getCostumeSvc()->isGetCostume(5));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().tutorial_phase, 10);
+    EXPECT_TRUE(screen->getGivingFoodField()->getIsShowPopup());
+    EXPECT_EQ(effectsEndingWith("se_new_release.mp3"), 1u);
+    engine::Log::instance().clear();
+    won->onTapCostumeChange();
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().equipment_costume_id, 5);
+    EXPECT_TRUE(screen->getClosetTab());
+    EXPECT_TRUE(engine::Log::instance().contains("next screen: ClosetScene"));
 }
 
 }  // namespace
