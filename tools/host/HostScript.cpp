@@ -87,11 +87,14 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             if (ext != ".png") return fail("screenshot writes PNG files: the name must end in .png");
             cmd.kind = ScriptCommand::Kind::Screenshot;
             cmd.text = w[1];
-        } else if (verb == "expect-scene") {
-            if (w.size() < 2 || w.size() > 3 || !isIdentifier(w[1]))
-                return fail("expect-scene wants a screen class name and an optional time-out");
-            cmd.kind = ScriptCommand::Kind::ExpectScene;
-            cmd.text = w[1];
+        } else if (verb == "expect-scene" || verb == "expect-node") {
+            // NAME [TIMEOUT]: a screen class or a node
+            const bool scene = verb == "expect-scene";
+            if (w.size() < 2 || w.size() > 3 || !(scene ? isIdentifier(w[1]) : isNodeName(w[1])))
+                return fail(verb + (scene ? " wants a screen class name" : " wants a node name") +
+                            " and an optional time-out");
+            cmd.kind = scene ? ScriptCommand::Kind::ExpectScene : ScriptCommand::Kind::ExpectNode;
+            (scene ? cmd.text : cmd.node) = w[1];
             cmd.a = kDefaultExpectTimeout;
             if (w.size() == 3 && (!parseNumber(w[2], cmd.a) || cmd.a < 0))
                 return fail("bad time-out \"" + w[2] + "\"");
@@ -114,14 +117,6 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail("drag wants a node name, DX DY and optional seconds");
             cmd.kind = ScriptCommand::Kind::Drag;
             cmd.node = w[1];
-        } else if (verb == "expect-node") {
-            if (w.size() < 2 || w.size() > 3 || !isNodeName(w[1]))
-                return fail("expect-node wants a node name and an optional time-out");
-            cmd.kind = ScriptCommand::Kind::ExpectNode;
-            cmd.node = w[1];
-            cmd.a = kDefaultExpectTimeout;
-            if (w.size() == 3 && (!parseNumber(w[2], cmd.a) || cmd.a < 0))
-                return fail("bad time-out \"" + w[2] + "\"");
         } else if (verb == "expect-text") {
             if (w.size() < 3 || !isNodeName(w[1])) return fail("expect-text wants a node name and a text");
             cmd.kind = ScriptCommand::Kind::ExpectText;

@@ -144,17 +144,21 @@ void Server::stop() {
     http_.reset();
 }
 
-void Server::setFailure(const std::string& routePrefix, FailMode mode) {
+void Server::setFailure(const std::string& routePrefix, FailMode mode, int times) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mode == FailMode::None)
+    failuresLeft_.erase(routePrefix);
+    if (mode == FailMode::None) {
         failures_.erase(routePrefix);
-    else
+    } else {
         failures_[routePrefix] = mode;
+        if (times > 0) failuresLeft_[routePrefix] = times;
+    }
 }
 
 void Server::clearFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     failures_.clear();
+    failuresLeft_.clear();
 }
 
 int Server::hits(const std::string& path) const {
@@ -168,15 +172,23 @@ void Server::count(const std::string& path) {
     ++hits_[path];
 }
 
-FailMode Server::failureFor(const std::string& path) const {
+FailMode Server::failureFor(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     FailMode mode = FailMode::None;
-    std::size_t best = 0;
+    const std::string* chosen = nullptr;
     for (const auto& [prefix, m] : failures_)
-        if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best) {
-            best = prefix.size();
+        if (path.compare(0, prefix.size(), prefix) == 0 && (!chosen || prefix.size() >= chosen->size())) {
+            chosen = &prefix;
             mode = m;
         }
+    if (chosen) {
+        auto left = failuresLeft_.find(*chosen);
+        if (left != failuresLeft_.end() && --left->second <= 0) {
+            const std::string prefix = *chosen;
+            failuresLeft_.erase(left);
+            failures_.erase(prefix);
+        }
+    }
     return mode;
 }
 

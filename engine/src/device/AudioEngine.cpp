@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/device/SoundFile.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace {
@@ -16,7 +18,12 @@ float clampTo(float v, float lo, float hi, float ifNan) {
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    static AudioEngine* instance = new AudioEngine();  // never destroyed: used from other statics
+    static AudioEngine* instance = [] {
+        auto* engine = new AudioEngine();  // never destroyed: used from other statics
+        // effects end as game time passes
+        Director::getInstance()->setTickHook("audio", [engine](float dt) { engine->advance(dt); });
+        return engine;
+    }();
     return instance;
 }
 
@@ -24,6 +31,7 @@ void AudioEngine::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     state_ = AudioEngineState();
     nextEffectId_ = 1;
+    lengths_.clear();
     nominalEffectDuration_ = 1.0f;
 }
 
@@ -98,7 +106,10 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
     std::string full = resolve(path, "effect");
     if (full.empty()) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
+    auto known = lengths_.find(full);
+    if (known == lengths_.end()) known = lengths_.emplace(full, soundFileDuration(full)).first;
     AudioEffectState e;
+    e.duration = known->second > 0.f && pitch > 0.f ? known->second / pitch : known->second;
     e.id = nextEffectId_++;
     if (nextEffectId_ == 0) nextEffectId_ = 1;  // 0 means "no effect"
     e.path = full;
@@ -137,6 +148,13 @@ void AudioEngine::resumeEffect(unsigned int id) {
 void AudioEngine::stopAllEffects() {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.effects.clear();
+}
+
+bool AudioEngine::isEffectPlaying(unsigned int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& e : state_.effects)
+        if (e.id == id) return true;
+    return false;
 }
 
 void AudioEngine::pauseAllEffects() {
@@ -187,7 +205,8 @@ void AudioEngine::advance(float seconds) {
         if (!e.paused) e.elapsed += seconds;
     fx.erase(std::remove_if(fx.begin(), fx.end(),
                             [limit](const AudioEffectState& e) {
-                                return !e.loop && limit > 0.0f && e.elapsed >= limit;
+                                const float length = e.duration > 0.0f ? e.duration : limit;
+                                return !e.loop && length > 0.0f && e.elapsed >= length - 1e-5f;
                             }),
              fx.end());
 }

@@ -64,15 +64,11 @@ std::string chooseDefaultPath() {
     if (const char* env = std::getenv("ENGINE_FONT_PATH")) {
         if (*env) return env;
     }
-    static const char* const kCandidates[] = {
-        "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-        "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
-        "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    };
-    for (const char* c : kCandidates)
-        if (fileExists(c)) return c;
-    return {};
+    // One file, named by the build and checked by scripts/setup: text widths (and the scroll
+    // times that follow them) are the same on every machine. No other font stands in for it.
+    if (!fileExists(ENGINE_FONT_FILE))
+        engine::log("Font: the build's font %s is missing (run scripts/setup); text draws as boxes", ENGINE_FONT_FILE);
+    return ENGINE_FONT_FILE;
 }
 
 bool isFontFileName(const std::string& name) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/files/FileUtils.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/DrawContext.h"
 
 namespace engine {
 
@@ -162,8 +162,6 @@ std::vector<uint8_t> dilate(const TextBitmap& b, int r) {
 
 void Label::draw(DrawContext& context, const AffineTransform& world) {
     if (bitmap_.width <= 0 || bitmap_.height <= 0) return;
-    auto* sw = dynamic_cast<SoftwareRenderer*>(&context);
-    if (!sw) return;
     const Color3B node = getDisplayedColor();
     const Color4B color(static_cast<uint8_t>(textColor_.r * node.r / 255),
                         static_cast<uint8_t>(textColor_.g * node.g / 255),
@@ -176,13 +174,13 @@ void Label::draw(DrawContext& context, const AffineTransform& world) {
                               static_cast<uint8_t>(outlineColor_.g * node.g / 255),
                               static_cast<uint8_t>(outlineColor_.b * node.b / 255),
                               static_cast<uint8_t>(outlineColor_.a * getDisplayedOpacity() / 255));
-        sw->drawMask(
+        context.drawMask(
             world,
             Rect(static_cast<float>(-r), static_cast<float>(-r), static_cast<float>(bitmap_.width + 2 * r),
                  static_cast<float>(bitmap_.height + 2 * r)),
             grown.data(), bitmap_.width + 2 * r, bitmap_.height + 2 * r, outline);
     }
-    sw->drawMask(world, Rect(0.f, 0.f, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)),
+    context.drawMask(world, Rect(0.f, 0.f, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)),
                  bitmap_.coverage.data(), bitmap_.width, bitmap_.height, color);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/render/LayerGradient.h"
 
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/DrawContext.h"
 
 namespace engine {
 
@@ -39,14 +39,7 @@ void LayerGradient::draw(DrawContext& context, const AffineTransform& world) {
     const Color4B start(start_, static_cast<uint8_t>(startOpacity_ * opacity / 255));
     const Color4B end(end_, static_cast<uint8_t>(endOpacity_ * opacity / 255));
     const Rect rect(Vec2::kZero, size);
-    if (auto* sw = dynamic_cast<SoftwareRenderer*>(&context)) {
-        sw->fillGradient(world, rect, start, end, vector_);
-        return;
-    }
-    context.fillRect(
-        world, rect,
-        Color4B(static_cast<uint8_t>((start.r + end.r) / 2), static_cast<uint8_t>((start.g + end.g) / 2),
-                static_cast<uint8_t>((start.b + end.b) / 2), static_cast<uint8_t>((start.a + end.a) / 2)));
+    context.fillGradient(world, rect, start, end, vector_);
 }
 
 }  // namespace engine

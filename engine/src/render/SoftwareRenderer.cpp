@@ -47,9 +47,14 @@ CanvasTransform SoftwareRenderer::toCanvas(const AffineTransform& world) const {
 }
 
 void SoftwareRenderer::fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color) {
+    fillRect(world, rect, color, BlendFunc::alphaBlend());
+}
+
+void SoftwareRenderer::fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color,
+                                const BlendFunc& blend) {
     const CanvasTransform t =
         toCanvas(world).after(CanvasTransform::translation(rect.origin.x, rect.origin.y));
-    canvas_.fillRect(rect.size.width, rect.size.height, t, toCanvasColor(color));
+    canvas_.fillRect(rect.size.width, rect.size.height, t, toCanvasColor(color), blend);
 }
 
 void SoftwareRenderer::drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image,

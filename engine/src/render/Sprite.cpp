@@ -1,6 +1,6 @@
 #include "engine/render/Sprite.h"
 
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/DrawContext.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -120,10 +120,7 @@ void Sprite::draw(DrawContext& context, const AffineTransform& world) {
     const AffineTransform full = local.concat(world);
     const Color4B tint(getDisplayedColor(), getDisplayedOpacity());
     const Rect dest(Vec2::kZero, size);
-    if (auto* sw = dynamic_cast<SoftwareRenderer*>(&context))
-        sw->drawImage(full, dest, texture_->view(), rect_, tint, blend_);
-    else
-        context.drawImage(full, dest, texture_->view(), rect_, tint);
+    context.drawImage(full, dest, texture_->view(), rect_, tint, blend_);
 }
 
 }  // namespace engine

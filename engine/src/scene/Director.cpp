@@ -131,8 +131,19 @@ void Director::transitionFinished(TransitionScene* transition, Scene* incoming) 
     transition->autorelease();  // the director's reference; it may be finishing from its own callback
 }
 
+void Director::setTickHook(const std::string& key, std::function<void(float)> hook) {
+    if (hook)
+        tickHooks_[key] = std::move(hook);
+    else
+        tickHooks_.erase(key);
+}
+
 bool Director::step(float dt) {
     if (!animating_) return false;
+    if (!tickHooks_.empty()) {
+        auto hooks = tickHooks_;  // a hook may set hooks
+        for (const auto& [key, hook] : hooks) hook(dt);
+    }
     if (next_) applyNextScene();
     scheduler_->update(dt);
     actionManager_->update(dt * scheduler_->getTimeScale());

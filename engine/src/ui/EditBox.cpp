@@ -82,8 +82,8 @@ bool EditBox::pressReturn() {
 
 void EditBox::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    background_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
-                     getDisplayedOpacity());
+    background_.drawNineSlice(context, world, Rect(0.f, 0.f, s.width, s.height), Rect(), getDisplayedColor(),
+                              getDisplayedOpacity());
     if (!text_.empty()) {
         std::string shown = inputFlag_ == InputFlag::Password ? std::string(utf8Length(text_), '*') : text_;
         TextStyle style{font_, static_cast<float>(fontSize_), fontColor_, TextHAlignment::Left,

@@ -17,8 +17,11 @@ void ImageView::loadTexture(const std::string& file, TextureResType type) {
 
 void ImageView::draw(DrawContext& context, const AffineTransform& world) {
     const Size& s = getContentSize();
-    picture_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
-                  getDisplayedOpacity());
+    const Rect rect(0.f, 0.f, s.width, s.height);
+    if (scale9_)
+        picture_.drawNineSlice(context, world, rect, capInsets_, getDisplayedColor(), getDisplayedOpacity());
+    else
+        picture_.draw(context, world, rect, getDisplayedColor(), getDisplayedOpacity());
 }
 
 }  // namespace engine::ui

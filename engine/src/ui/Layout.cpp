@@ -46,7 +46,8 @@ void Layout::draw(DrawContext& context, const AffineTransform& world) {
     if (colorType_ == BackGroundColorType::Solid) {
         context.fillRect(world, Rect(0.f, 0.f, s.width, s.height), Color4B(color_, alpha));
     } else if (colorType_ == BackGroundColorType::Gradient) {
-        drawGradient(context, world, s, startColor_, alpha, endColor_, alpha, colorVector_);
+        context.fillGradient(world, Rect(0.f, 0.f, s.width, s.height), Color4B(startColor_, alpha),
+                             Color4B(endColor_, alpha), colorVector_);
     }
     backgroundImage_.draw(context, world, Rect(0.f, 0.f, s.width, s.height), getDisplayedColor(),
                           getDisplayedOpacity());

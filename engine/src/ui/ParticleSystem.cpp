@@ -84,9 +84,9 @@ void ParticleSystem::draw(DrawContext& context, const AffineTransform& world) {
         auto alpha = static_cast<uint8_t>(o * std::clamp(fade, 0.f, 1.f));
         Rect r(p.position.x - 4.f, p.position.y - 4.f, 8.f, 8.f);
         if (!texture_.isLoaded())
-            context.fillRect(world, r, Color4B(c, alpha));
+            context.fillRect(world, r, Color4B(c, alpha), blend_);
         else
-            texture_.draw(context, world, r, c, alpha);
+            texture_.draw(context, world, r, c, alpha, blend_);
     }
 }
 

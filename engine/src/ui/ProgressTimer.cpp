@@ -1,5 +1,6 @@
 #include "engine/ui/ProgressTimer.h"
 
+#include <cmath>
 #include <new>
 
 #include "UiDraw.h"
@@ -50,14 +51,24 @@ void ProgressTimer::draw(DrawContext& context, const AffineTransform& world) {
         picture_.drawPart(context, world, Rect(0.f, 0.f, s.width, s.height), Rect(from, 0.f, f, 1.f), c, o);
         return;
     }
-    // Quarters swept so far, clockwise from the top: top-right, bottom-right, bottom-left, top-left.
-    int quarters = static_cast<int>(percent_ / 25.f + 1e-4f);
-    const Rect parts[4] = {Rect(0.5f, 0.5f, 0.5f, 0.5f), Rect(0.5f, 0.f, 0.5f, 0.5f),
-                           Rect(0.f, 0.f, 0.5f, 0.5f), Rect(0.f, 0.5f, 0.5f, 0.5f)};
-    for (int i = 0; i < quarters && i < 4; ++i) {
-        int q = reverse_ ? 3 - i : i;
-        picture_.drawPart(context, world, Rect(0.f, 0.f, s.width, s.height), parts[q], c, o);
+    const Rect whole(0.f, 0.f, s.width, s.height);
+    if (percent_ >= 100.f) {
+        picture_.draw(context, world, whole, c, o);
+        return;
     }
+    // the sweep: clockwise from 12 o'clock about the centre (anticlockwise when reversed)
+    constexpr float kTurn = 6.28318531f;
+    const float sweep = percent_ / 100.f * kTurn;
+    const bool reverse = reverse_;
+    picture_.drawMasked(
+        context, world, whole,
+        [sweep, reverse](float u, float v) {
+            float a = std::atan2(u - 0.5f, v - 0.5f);  // clockwise from the top, -pi..pi
+            if (a < 0.f) a += kTurn;
+            if (reverse) a = a > 0.f ? kTurn - a : 0.f;
+            return a < sweep;
+        },
+        c, o);
 }
 
 }  // namespace engine::ui

@@ -384,13 +384,19 @@ void setPair(KeyValue& out, const Pair& p) {
     out = {p[0], p[1], 0.f};
 }
 
-TrackProperty readProperty(const Reader& r, const picojson::value& v, int line) {
+// Track property names as files spell them.
+const std::map<std::string, TrackProperty>& propertyTable() {
     static const std::map<std::string, TrackProperty> t = {
         {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
         {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
         {"visible", TrackProperty::Visible},   {"color", TrackProperty::Color},
         {"spriteFrame", TrackProperty::SpriteFrame}, {"event", TrackProperty::Event},
     };
+    return t;
+}
+
+TrackProperty readProperty(const Reader& r, const picojson::value& v, int line) {
+    const auto& t = propertyTable();
     std::string s = r.string(v, "property", line);
     auto it = t.find(s);
     if (it == t.end()) r.fail(r.lineOf(v, line), "unknown track property \"" + s + "\"");
@@ -535,24 +541,8 @@ const char* nodeKindName(NodeKind kind) {
 }
 
 const char* trackPropertyName(TrackProperty property) {
-    switch (property) {
-        case TrackProperty::Position:
-            return "position";
-        case TrackProperty::Scale:
-            return "scale";
-        case TrackProperty::Rotation:
-            return "rotation";
-        case TrackProperty::Opacity:
-            return "opacity";
-        case TrackProperty::Visible:
-            return "visible";
-        case TrackProperty::Color:
-            return "color";
-        case TrackProperty::SpriteFrame:
-            return "spriteFrame";
-        case TrackProperty::Event:
-            return "event";
-    }
+    for (const auto& [name, p] : propertyTable())
+        if (p == property) return name.c_str();
     return "?";
 }
 

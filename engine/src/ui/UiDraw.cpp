@@ -19,25 +19,6 @@ int pixelSizeOf(float size) {
 
 }  // namespace
 
-void drawGradient(DrawContext& context, const AffineTransform& world, const Size& size, const Color3B& start,
-                  uint8_t startOpacity, const Color3B& end, uint8_t endOpacity, const Vec2& vector) {
-    // Bands along the dominant axis of the vector; 32 bands look smooth enough for a stand-in.
-    const int bands = 32;
-    bool vertical = std::fabs(vector.y) >= std::fabs(vector.x);
-    bool reversed = vertical ? vector.y > 0.f : vector.x < 0.f;  // default (0, -1): top is start
-    for (int i = 0; i < bands; ++i) {
-        float t = (i + 0.5f) / bands;
-        float f = reversed ? 1.f - t : t;
-        auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); };
-        Color4B c(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b),
-                  mix(startOpacity, endOpacity));
-        Rect r = vertical
-                     ? Rect(0.f, size.height * (1.f - (i + 1.f) / bands), size.width, size.height / bands)
-                     : Rect(size.width * i / bands, 0.f, size.width / bands, size.height);
-        context.fillRect(world, r, c);
-    }
-}
-
 Size measureText(const std::string& text, const TextStyle& style, const Size& area) {
     if (area.width > 0.f && area.height > 0.f) return area;
     auto font = Font::get(style.font, pixelSizeOf(style.size));
@@ -63,18 +44,11 @@ void drawText(DrawContext& context, const AffineTransform& world, const Size& bo
     int boxH = static_cast<int>(std::lround(box.height));
     TextBitmap bmp = TextLayout::render(*font, text, boxW, boxH, style.hAlign, style.vAlign);
     if (bmp.width <= 0 || bmp.height <= 0) return;
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(bmp.width) * bmp.height * 4);
-    for (std::size_t i = 0; i < bmp.coverage.size() && i * 4 + 3 < rgba.size(); ++i) {
-        rgba[i * 4] = style.color.r;
-        rgba[i * 4 + 1] = style.color.g;
-        rgba[i * 4 + 2] = style.color.b;
-        rgba[i * 4 + 3] = bmp.coverage[i];
-    }
-    ImageView view{rgba.data(), bmp.width, bmp.height, bmp.width * 4};
+    if (bmp.coverage.size() < static_cast<std::size_t>(bmp.width) * bmp.height) return;
     float w = static_cast<float>(bmp.width);
     float h = static_cast<float>(bmp.height);
     Rect dst(0.f, box.height > 0.f ? box.height - h : 0.f, w, h);
-    context.drawImage(world, dst, view, Rect(0.f, 0.f, w, h), Color4B(255, 255, 255, opacity));
+    context.drawMask(world, dst, bmp.coverage.data(), bmp.width, bmp.height, Color4B(style.color, opacity));
 }
 
 float clampPercent(float percent) {

@@ -13,9 +13,6 @@ class DrawContext;
 
 namespace engine::ui {
 
-void drawGradient(DrawContext& context, const AffineTransform& world, const Size& size, const Color3B& start,
-                  uint8_t startOpacity, const Color3B& end, uint8_t endOpacity, const Vec2& vector);
-
 struct TextStyle {
     std::string font;  // TTF file or family name ("" or a name: the system font)
     float size = 20.f;

@@ -236,7 +236,7 @@ TEST_F(FeedingScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
         runFor(0.9f);
         EXPECT_FALSE(logged("StoryScene"));
         runFor(0.2f);
-        EXPECT_EQ(logged("next screen: StoryScene (not built)"), c.moves);
+        EXPECT_EQ(logged("next screen: StoryScene"), c.moves);
         resetStage();
     }
 }

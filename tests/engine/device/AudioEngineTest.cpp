@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <string>
 
+#include "engine/device/SoundFile.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Director.h"
 #include "support/TempDir.h"
 
 using engine::AudioEngine;
@@ -167,6 +172,83 @@ TEST_F(AudioEngineTest, NonLoopingEffectsEndAfterTheirNominalDuration) {
     ASSERT_EQ(audio_->getState().effects.size(), 1u);
     EXPECT_EQ(audio_->getState().effects[0].id, looping);
     (void)once;
+}
+
+// Bytes of a sound file: `head` then zeros up to `size`.
+std::string soundBytes(std::initializer_list<int> head, std::size_t size) {
+    std::string out;
+    for (int b : head) out.push_back(static_cast<char>(b));
+    if (out.size() < size) out.resize(size, '\0');
+    return out;
+}
+
+std::string wav(uint32_t byteRate, uint32_t dataSize) {
+    auto le = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    std::string fmt = std::string("\x01\x00\x02\x00", 4) + le(44100) + le(byteRate) + std::string("\x04\x00\x10\x00", 4);
+    return "RIFF" + le(36 + dataSize) + "WAVE" + "fmt " + le(16) + fmt + "data" + le(dataSize) +
+           std::string(dataSize, '\0');
+}
+
+TEST(SoundFile, LengthsComeFromTheHeader) {
+    // 8 frames of MPEG 1 layer III at 128 kbit/s, 44.1 kHz
+    const std::string cbr = soundBytes({0xFF, 0xFB, 0x90, 0x64}, 3336);
+    std::string tagged = soundBytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10}, 20) + cbr;
+    std::string xing = soundBytes({0xFF, 0xFB, 0x90, 0x64}, 36) + "Xing" + std::string("\0\0\0\x01\0\0\0\x64", 8);
+    xing.resize(417, '\0');
+    const std::string mpeg2 = soundBytes({0xFF, 0xF3, 0x80, 0x64}, 8000);  // 64 kbit/s
+    struct Case {
+        const char* what;
+        std::string bytes;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"constant bit rate", cbr, 3336 * 8 / 128000.f},
+        {"after an ID3 tag", tagged, 3336 * 8 / 128000.f},
+        {"Xing frame count", xing, 100 * 1152 / 44100.f},
+        {"MPEG 2", mpeg2, 8000 * 8 / 64000.f},
+        {"WAV", wav(88200, 44100), 0.5f},
+        {"placeholder text", "ID3plain-sound", 0.f},
+        {"no frame", soundBytes({0xFF, 0x00, 0x12}, 100), 0.f},
+        {"bad bit rate", soundBytes({0xFF, 0xFB, 0xF0, 0x64}, 100), 0.f},
+        {"WAV without data", wav(88200, 0).substr(0, 36), 0.f},
+        {"empty", "", 0.f},
+    };
+    for (const auto& c : cases) {
+        const auto* d = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        EXPECT_NEAR(engine::soundDuration(d, c.bytes.size(), c.bytes.size()), c.seconds, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(engine::soundFileDuration("/no/such/file.mp3"), 0.f);
+}
+
+TEST_F(AudioEngineTest, EffectsEndAfterTheirFilesLengthAsTheDirectorTicks) {
+    root_.write("sound/se/se_real.mp3", soundBytes({0xFF, 0xFB, 0x90, 0x64}, 3336));  // 0.2085 s
+    auto* director = engine::Director::getInstance();
+    const float tick = 1.f / 30.f;
+    unsigned real = audio_->playEffect("se_real.mp3");
+    unsigned fast = audio_->playEffect("se_real.mp3", false, 2.f);  // twice the speed: 0.104 s
+    unsigned placeholder = audio_->playEffect("se_tap.mp3");          // no header: the nominal 1 s
+    unsigned looped = audio_->playEffect("se_real.mp3", true);
+    EXPECT_NEAR(audio_->getState().effects[0].duration, 0.2085f, 1e-4f);
+    for (int i = 0; i < 3; ++i) director->step(tick);  // 0.1 s
+    EXPECT_TRUE(audio_->isEffectPlaying(fast));
+    director->step(tick);
+    EXPECT_FALSE(audio_->isEffectPlaying(fast));
+    EXPECT_TRUE(audio_->isEffectPlaying(real));
+    for (int i = 0; i < 2; ++i) director->step(tick);  // 0.2 s
+    EXPECT_TRUE(audio_->isEffectPlaying(real));
+    director->step(tick);
+    EXPECT_FALSE(audio_->isEffectPlaying(real));
+    EXPECT_TRUE(audio_->isEffectPlaying(placeholder));
+    for (int i = 0; i < 24; ++i) director->step(tick);  // past 1 s
+    EXPECT_FALSE(audio_->isEffectPlaying(placeholder));
+    EXPECT_TRUE(audio_->isEffectPlaying(looped));
+    audio_->stopAllEffects();
+    EXPECT_FALSE(audio_->isEffectPlaying(looped));
+    EXPECT_TRUE(audio_->getState().effects.empty());
+    director->reset();
 }
 
 TEST_F(AudioEngineTest, PreloadAndUnload) {

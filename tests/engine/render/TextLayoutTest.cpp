@@ -62,6 +62,20 @@ TEST(TextLayout, RendersJapaneseWithTheDefaultFont) {
     EXPECT_GT(inkColumns(b, &first, &last), b.width / 2);
 }
 
+TEST(TextLayout, MetricsAreTheBuildsOneFontsOnEveryMachine) {
+    // the build's font is fixed-pitch: a wide glyph advances one em, a narrow one half
+    for (int px : {16, 20, 36}) {
+        auto font = Font::get("Arial", px);  // any family name means the one font
+        ASSERT_TRUE(font && font->hasFace()) << Font::defaultFontPath() << " (run scripts/setup)";
+        EXPECT_EQ(font->glyph(U'あ').advance, px);
+        EXPECT_EQ(font->glyph(U'漢').advance, px);
+        EXPECT_EQ(font->glyph(U'a').advance, px / 2);
+        EXPECT_EQ(font->glyph(U'W').advance, px / 2);
+        const TextBitmap b = TextLayout::render(*font, "ごはんabc", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
+        EXPECT_EQ(b.width, 3 * px + 3 * (px / 2));
+    }
+}
+
 TEST(TextLayout, MissingGlyphDrawsABoxAndNeverFails) {
     auto font = Font::get("Arial", 20);
     ASSERT_NE(font, nullptr);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "SceneTestSupport.h"
 #include "engine/scene/Actions.h"
 #include "engine/scene/Node.h"
@@ -149,6 +152,20 @@ TEST_F(ActionTest, CurvesPassThroughTheirMiddles) {
     eased->runAction(EaseExponentialOut::create(MoveBy::create(1.f, {100, 0})));
     stepFor(0.2f);
     EXPECT_NEAR(eased->getPositionX(), 75.f, 1.f);  // 1 - 2^-2
+
+    // a cubic from (0, 0) over (0, 100) and (100, 100) to (100, 0): at half time
+    // (P0 + 3 P1 + 3 P2 + P3) / 8 = (50, 75), at a quarter (15.625, 56.25)
+    Node* curved = Node::create();
+    scene->addChild(curved);
+    curved->runAction(BezierTo::create(1.f, BezierConfig{{100, 0}, {0, 100}, {100, 100}}));
+    director->step(0.25f);
+    EXPECT_NEAR(curved->getPositionX(), 15.625f, 1e-3f);
+    EXPECT_NEAR(curved->getPositionY(), 56.25f, 1e-3f);
+    director->step(0.25f);
+    EXPECT_NEAR(curved->getPositionX(), 50.f, 1e-3f);
+    EXPECT_NEAR(curved->getPositionY(), 75.f, 1e-3f);
+    director->step(0.5f);
+    EXPECT_TRUE(curved->getPosition().equals(Vec2(100, 0)));
 }
 
 TEST_F(ActionTest, RepeatAndRepeatForeverCountRounds) {
@@ -229,6 +246,40 @@ TEST_F(ActionTest, PausedNodeHoldsOldAndNewActions) {
     node->resume();
     director->step(kTick);
     EXPECT_TRUE(node->getPosition().equals({1, 1}, 1e-3f));
+}
+
+TEST_F(ActionTest, AnActionStartedByATimerOrAnUpdateStepsInThatSameTick) {
+    // timers and updates run before the action step, so what they start advances by the
+    // whole dt of the tick it was started in, as an action run between ticks does
+    struct Starter : Node {
+        std::function<void()> onUpdate;
+        void update(float) override {
+            if (onUpdate) std::exchange(onUpdate, nullptr)();
+        }
+    };
+    auto* starter = new Starter();
+    starter->init();
+    starter->autorelease();
+    scene->addChild(starter);
+    Node* byTimer = Node::create();
+    Node* byUpdate = Node::create();
+    Node* byAction = Node::create();
+    scene->addChild(byTimer);
+    scene->addChild(byUpdate);
+    scene->addChild(byAction);
+    node->scheduleOnce([&](float) { byTimer->runAction(MoveBy::create(1.f, {30, 0})); }, 0.f, "start");
+    starter->onUpdate = [&] { byUpdate->runAction(MoveBy::create(1.f, {30, 0})); };
+    starter->scheduleUpdate();
+    // started by another action while the actions step: from the next tick
+    node->runAction(CallFunc::create([&] { byAction->runAction(MoveBy::create(1.f, {30, 0})); }));
+    director->step(kTick);
+    EXPECT_NEAR(byTimer->getPositionX(), 1.f, 1e-3);
+    EXPECT_NEAR(byUpdate->getPositionX(), 1.f, 1e-3);
+    EXPECT_NEAR(byAction->getPositionX(), 0.f, 1e-3);
+    director->step(kTick);
+    EXPECT_NEAR(byTimer->getPositionX(), 2.f, 1e-3);
+    EXPECT_NEAR(byUpdate->getPositionX(), 2.f, 1e-3);
+    EXPECT_NEAR(byAction->getPositionX(), 1.f, 1e-3);
 }
 
 TEST_F(ActionTest, ActionsMayStopThemselvesAndStartOthersWhileStepping) {

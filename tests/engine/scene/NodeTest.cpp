@@ -103,6 +103,25 @@ TEST(Node, TransformsAnchorScaleRotationAndConversions) {
     engine::AutoreleasePool::instance().drain();
 }
 
+TEST(Node, ScaleAppliesBeforeRotation) {
+    // scale (2, 0.5) then a clockwise quarter turn: local +x (stretched) ends up pointing down,
+    // local +y (squashed) pointing right; the other order would swap the stretch
+    Node* n = Node::create();
+    n->setPosition(100, 100);
+    n->setScale(2.f, 0.5f);
+    n->setRotation(90.f);
+    struct Case {
+        Vec2 local, world;
+    };
+    for (const Case& c : {Case{{10, 0}, {100, 80}}, Case{{0, 10}, {105, 100}}, Case{{10, 10}, {105, 80}}}) {
+        Vec2 w = n->convertToWorldSpace(c.local);
+        EXPECT_NEAR(w.x, c.world.x, 1e-4f) << c.local.x << "," << c.local.y;
+        EXPECT_NEAR(w.y, c.world.y, 1e-4f) << c.local.x << "," << c.local.y;
+        EXPECT_TRUE(n->convertToNodeSpace(c.world).equals(c.local));
+    }
+    engine::AutoreleasePool::instance().drain();
+}
+
 TEST(Node, DisplayedOpacityAndColorCascadeOnlyThroughFlaggedParents) {
     Node* top = Node::create();
     Node* mid = Node::create();
@@ -132,8 +151,16 @@ namespace {
 struct Recorder : engine::DrawContext {
     std::vector<std::pair<std::string, engine::Vec2>> draws;  // name, world origin
     void fillRect(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&) override {}
+    void fillRect(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&,
+                  const engine::BlendFunc&) override {}
     void drawImage(const engine::AffineTransform&, const engine::Rect&, const engine::ImageView&,
                    const engine::Rect&, const engine::Color4B&) override {}
+    void drawImage(const engine::AffineTransform&, const engine::Rect&, const engine::ImageView&,
+                   const engine::Rect&, const engine::Color4B&, const engine::BlendFunc&) override {}
+    void fillGradient(const engine::AffineTransform&, const engine::Rect&, const engine::Color4B&,
+                      const engine::Color4B&, const engine::Vec2&) override {}
+    void drawMask(const engine::AffineTransform&, const engine::Rect&, const uint8_t*, int, int,
+                  const engine::Color4B&) override {}
 };
 
 struct Painted : engine::Node {

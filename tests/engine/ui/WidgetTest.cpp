@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "engine/ui/ImageView.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/SceneReader.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/WebView.h"
 
 namespace {
@@ -378,6 +380,62 @@ struct Recorder : engine::ui::EditBoxDelegate {
     void editBoxEditingDidEnd(engine::ui::EditBox*) override { calls.push_back("ended"); }
     void editBoxReturn(engine::ui::EditBox* box) override { calls.push_back("return:" + box->getText()); }
 };
+
+TEST_F(Widgets, CheckBoxTogglesOnATapInsideOnly) {
+    auto* box = engine::ui::CheckBox::create();
+    ASSERT_NE(box, nullptr);
+    box->setContentSize(Size(60, 60));
+    box->setPosition(Vec2(100, 100));
+    scene_->addChild(box);
+    std::vector<engine::ui::CheckBox::EventType> events;
+    box->addEventListener([&](engine::Ref*, engine::ui::CheckBox::EventType t) { events.push_back(t); });
+    using E = engine::ui::CheckBox::EventType;
+    tap(Vec2(100, 100));
+    EXPECT_TRUE(box->isSelected());
+    tap(Vec2(100, 100));
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_EQ(events, (std::vector<E>{E::Selected, E::Unselected}));
+    // released outside: no toggle; disabled: no touch at all; from code: no event
+    touchBegan(Vec2(100, 100));
+    touchMoved(Vec2(300, 300));
+    touchEnded(Vec2(300, 300));
+    box->setEnabled(false);
+    tap(Vec2(100, 100));
+    box->setEnabled(true);
+    box->setSelected(true);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(box->isSelected());
+    tap(Vec2(100, 100));
+    EXPECT_EQ(events.back(), E::Unselected);
+}
+
+TEST_F(Widgets, TextFieldEditsOnlyWhileAttachedAndCountsCharacters) {
+    auto* field = engine::ui::TextField::create("名前", "", 20);
+    ASSERT_NE(field, nullptr);
+    field->setPosition(Vec2(320, 500));
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(4);
+    scene_->addChild(field);
+    using E = engine::ui::TextField::EventType;
+    std::vector<E> events;
+    field->addEventListener([&](engine::Ref*, E t) { events.push_back(t); });
+    const float placeholderWidth = field->getContentSize().width;
+    EXPECT_GT(placeholderWidth, 0.f);  // the placeholder is measured while empty
+    EXPECT_FALSE(field->insertText("x"));  // not attached yet
+    EXPECT_EQ(field->getString(), "");
+    tap(Vec2(320, 500));
+    ASSERT_TRUE(field->isAttached());
+    EXPECT_TRUE(field->insertText("ごはん"));
+    EXPECT_TRUE(field->insertText("です"));  // only one more character fits
+    EXPECT_EQ(field->getString(), "ごはんで");
+    EXPECT_TRUE(field->deleteBackward());  // one character, three bytes
+    EXPECT_EQ(field->getString(), "ごはん");
+    field->detachWithIME();
+    EXPECT_FALSE(field->deleteBackward());
+    EXPECT_EQ(field->getString(), "ごはん");
+    EXPECT_EQ(events, (std::vector<E>{E::AttachWithIme, E::InsertText, E::InsertText, E::DeleteBackward,
+                                      E::DetachWithIme}));
+}
 
 TEST_F(Widgets, EditBoxDelegateOrderAndMaxLength) {
     auto* box = engine::ui::EditBox::create(Size(400, 60), "editbox.png");

@@ -274,6 +274,15 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     EXPECT_TRUE(has(data.out, "host: the stand-in cannot start: ")) << data.out;
     EXPECT_TRUE(has(data.out, "word.json")) << data.out;
 
+    // node lines find the start-up screen's loading icon by name; a missing node fails
+    HostRun nodes = host(
+        "expect-scene LogoScene\nexpect-node icon_loading 10\ntap icon_loading\nexpect-node no_such_node 0.5\n",
+        {}, "nodes");
+    EXPECT_EQ(nodes.exitCode, 1) << nodes.out;
+    EXPECT_TRUE(has(nodes.out, "expect-node icon_loading: ok")) << nodes.out;
+    EXPECT_TRUE(has(nodes.out, "tap icon_loading (")) << nodes.out;
+    EXPECT_TRUE(has(nodes.out, "script:4: expect-node no_such_node: FAILED (no such node)")) << nodes.out;
+
     // the run ends before the script does: the expectation still held counts as failed
     HostRun cut = host("wait 100\nexpect-scene LogoScene\n", {"--seconds", "1"}, "cut");
     EXPECT_EQ(cut.exitCode, 1) << cut.out;

@@ -142,6 +142,7 @@ TEST_F(StandinServerTest, TransferCodeLifecycle) {
     ASSERT_EQ(issued->status, 200);
     std::string code = issued->body;
     ASSERT_TRUE(standin::TransferStore::isWellFormed(code)) << code;
+    EXPECT_EQ(code.size(), standin::TransferStore::kCodeLength);
 
     auto status = client_->Get(("/api/appData/id/?_id=" + code).c_str());
     EXPECT_NE(status->body.find("\"status\":\"0\""), std::string::npos);
@@ -183,7 +184,13 @@ TEST_F(StandinServerTest, TransferCodeLifecycle) {
 TEST_F(StandinServerTest, FailureSwitches) {
     server_->setFailure("/prd/word", standin::FailMode::Status500);
     EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 500);
+    EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 500);
     EXPECT_EQ(client_->Get("/prd/story.json.encrypted.zip")->status, 200);
+
+    // a limited failure answers normally once used up
+    server_->setFailure("/prd/install_app", standin::FailMode::Status500, 1);
+    EXPECT_EQ(client_->Get("/prd/install_app.json.encrypted.zip")->status, 500);
+    EXPECT_EQ(client_->Get("/prd/install_app.json.encrypted.zip")->status, 200);
 
     server_->setFailure("/prd/story", standin::FailMode::Html);
     auto html = client_->Get("/prd/story.json.encrypted.zip");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,9 @@ struct AudioEffectState {
     float gain = 1.0f;   // 0 .. 1, clamped
     bool paused = false;
     float elapsed = 0.0f;  // seconds played (advance() while not paused)
+    // Seconds it plays for: the file's length (see soundFileDuration) over the pitch; the
+    // nominal duration when the header tells none.
+    float duration = 0.0f;
 };
 
 // What the backend holds, for tests and the host.
@@ -37,9 +41,11 @@ struct AudioEngineState {
 // The simple audio engine: one background-music track and any number of effects. Sounds are
 // found by path through FileUtils' lookup (search paths, then the package root) and are never
 // read through the whole-file read. This backend plays nothing: it keeps the state a device
-// would have. Time passes only through advance(): a non-looping effect ends once it has played
-// getNominalEffectDuration() seconds; music never ends by itself (track lengths are unknown
-// without decoding). Without advance() calls, effects stay live until stopped.
+// would have. Time passes through advance(), which every director tick calls with its dt (at
+// the tick's start, so an effect started during a tick counts from the next): a non-looping
+// effect leaves the live set once it has played its length, read from the file's header
+// (MP3, WAV), or getNominalEffectDuration() seconds for files whose header tells none (the
+// placeholders); played at pitch p it lasts length / p. Music never ends by itself.
 // Meant for the main thread; every call is nevertheless serialised.
 class AudioEngine {
 public:
@@ -70,6 +76,8 @@ public:
     void pauseEffect(unsigned int id);
     void resumeEffect(unsigned int id);
     void stopAllEffects();
+    // Live: started, not stopped and not ended (paused effects are live).
+    bool isEffectPlaying(unsigned int id) const;
     void pauseAllEffects();
     void resumeAllEffects();
     void preloadEffect(const std::string& path);
@@ -80,7 +88,8 @@ public:
 
     // Moves time on by `seconds` (negative counts as 0).
     void advance(float seconds);
-    void setNominalEffectDuration(float seconds);  // default 1 s; <= 0 keeps effects live
+    // Length of effects whose file tells none; default 1 s; <= 0 keeps those live until stopped.
+    void setNominalEffectDuration(float seconds);
     float getNominalEffectDuration() const;
 
     AudioEngineState getState() const;
@@ -93,6 +102,7 @@ private:
     mutable std::mutex mutex_;
     AudioEngineState state_;
     unsigned int nextEffectId_ = 1;
+    std::map<std::string, float> lengths_;  // full path -> the header's length (0: none)
     float nominalEffectDuration_ = 1.0f;
 };
 

@@ -38,8 +38,9 @@ public:
     static std::shared_ptr<Font> get(const std::string& name, int pixelSize);
     static void clearCache();
 
-    // The system font used for family names. Initially $ENGINE_FONT_PATH when set, else the
-    // first present of the Japanese Gothic fonts Debian installs, else DejaVu Sans.
+    // The system font used for family names: $ENGINE_FONT_PATH when set, else the one file the
+    // build names (ENGINE_FONT_FILE, IPA Gothic, checked by scripts/setup); never another
+    // installed font, so metrics do not depend on the machine. Missing, text draws as boxes.
     static std::string defaultFontPath();
     static void setDefaultFontPath(const std::string& path);
     // Reads a font file named by a label; empty result = unreadable. Default: the file layer's

@@ -13,8 +13,7 @@ namespace engine {
 class Scene;
 
 // Draws nodes into an RGBA canvas of the design size, one pixel per point, design space
-// y up mapped to rows top first. The render module's nodes downcast the DrawContext to this
-// type for blending, gradients and text.
+// y up mapped to rows top first.
 class SoftwareRenderer : public DrawContext {
 public:
     static constexpr float kDefaultWidth = 640.f;
@@ -30,15 +29,16 @@ public:
     Color4B pixelAt(const Vec2& designPoint) const;
 
     void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color) override;
+    void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color,
+                  const BlendFunc& blend) override;
     void drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image, const Rect& source,
                    const Color4B& tint) override;
     void drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image, const Rect& source,
-                   const Color4B& tint, const BlendFunc& blend);
+                   const Color4B& tint, const BlendFunc& blend) override;
     void fillGradient(const AffineTransform& world, const Rect& rect, const Color4B& start,
-                      const Color4B& end, const Vec2& vector);
-    // Coverage mask (rows top first) stretched over rect, painted in `color`.
+                      const Color4B& end, const Vec2& vector) override;
     void drawMask(const AffineTransform& world, const Rect& rect, const uint8_t* coverage, int width,
-                  int height, const Color4B& color);
+                  int height, const Color4B& color) override;
     void pushClip(const AffineTransform& world, const Rect& rect) override;
     void popClip() override;
 

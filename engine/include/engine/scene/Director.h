@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "engine/base/Types.h"
 
@@ -75,6 +78,11 @@ public:
     // Seconds of ticks run (sum of dt).
     double getTotalTime() const { return totalTime_; }
 
+    // Runs `hook(dt)` at the start of every tick (before the scene switch), in key order; a
+    // key already used is replaced, an empty hook removes it. Kept across reset(): services
+    // such as the audio engine's clock install one for good.
+    void setTickHook(const std::string& key, std::function<void(float)> hook);
+
 private:
     friend class TransitionScene;
     Director();
@@ -94,6 +102,7 @@ private:
     uint64_t frames_ = 0;
     double totalTime_ = 0.0;
     std::atomic<bool> endRequested_{false};
+    std::map<std::string, std::function<void(float)>> tickHooks_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/Types.h"
+#include "engine/render/BlendFunc.h"
 
 namespace engine {
 
@@ -14,18 +15,30 @@ struct ImageView {
     int stride = 0;  // bytes per row
 };
 
-// What a node draws onto. The render module implements it; nodes of that module may downcast
-// to the concrete context for richer operations. Coordinates: the node's own space, mapped to
-// design space by `world`.
+// What a node draws onto; every node draws through this interface alone (the render module's
+// software renderer implements it). Coordinates: the node's own space, mapped to design space
+// by `world`.
 class DrawContext {
 public:
     virtual ~DrawContext() = default;
 
-    // Fills `rect` with `color` (alpha blended).
+    // Fills `rect` with `color` (alpha blended, or by `blend`; the colour enters straight).
     virtual void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color) = 0;
-    // Draws the `source` part of `image` (pixels, y down) into `rect`, tinted and faded by `tint`.
+    virtual void fillRect(const AffineTransform& world, const Rect& rect, const Color4B& color,
+                          const BlendFunc& blend) = 0;
+    // Draws the `source` part of `image` (pixels, y down) into `rect`, tinted and faded by
+    // `tint`; texels enter the blend premultiplied (BlendFunc::alphaPremultiplied() by default).
     virtual void drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image,
                            const Rect& source, const Color4B& tint) = 0;
+    virtual void drawImage(const AffineTransform& world, const Rect& rect, const ImageView& image,
+                           const Rect& source, const Color4B& tint, const BlendFunc& blend) = 0;
+    // A linear gradient over `rect` along `vector` (node space; (0, -1): `start` at the top).
+    virtual void fillGradient(const AffineTransform& world, const Rect& rect, const Color4B& start,
+                              const Color4B& end, const Vec2& vector) = 0;
+    // A coverage mask (one byte a pixel, rows top first) stretched over `rect`, in `color`:
+    // the one way text is drawn.
+    virtual void drawMask(const AffineTransform& world, const Rect& rect, const uint8_t* coverage, int width,
+                          int height, const Color4B& color) = 0;
     // Clip to `rect` until the matching popClip; nested clips intersect.
     virtual void pushClip(const AffineTransform& world, const Rect& rect) {}
     virtual void popClip() {}

@@ -33,7 +33,8 @@ public:
     };
     enum class KeyboardReturnType { Default = 0, Done = 1, Send = 2, Search = 3, Go = 4, Next = 5 };
 
-    // Autoreleased; `background` is the picture (file or sprite-frame name) stretched over `size`.
+    // Autoreleased; `background` is the picture (file or sprite-frame name), drawn as a nine-slice
+    // over `size` (corners a third of the picture each way).
     static EditBox* create(const Size& size, const std::string& background,
                            TextureResType type = TextureResType::Local);
     EditBox();

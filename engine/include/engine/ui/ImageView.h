@@ -18,11 +18,19 @@ public:
     const std::string& getTextureFile() const { return picture_.name(); }
     // False when the picture could not be loaded.
     bool isTextureLoaded() const { return picture_.isLoaded(); }
+    // Nine-slice drawing over the content size (see Picture::drawNineSlice); off by default.
+    void setScale9Enabled(bool on) { scale9_ = on; }
+    bool isScale9Enabled() const { return scale9_; }
+    // The stretching centre in picture points, origin top left; empty: the middle third.
+    void setCapInsets(const Rect& centre) { capInsets_ = centre; }
+    const Rect& getCapInsets() const { return capInsets_; }
 
     void draw(DrawContext& context, const AffineTransform& world) override;
 
 private:
     Picture picture_;
+    bool scale9_ = false;
+    Rect capInsets_;
 };
 
 }  // namespace engine::ui

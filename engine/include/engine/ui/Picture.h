@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/render/BlendFunc.h"
 
 namespace engine {
 class DrawContext;
@@ -34,10 +36,23 @@ public:
 
     // Stretched over `rect` (node space).
     void draw(DrawContext& context, const AffineTransform& world, const Rect& rect, const Color3B& color,
-              uint8_t opacity) const;
+              uint8_t opacity, const BlendFunc& blend = BlendFunc::alphaPremultiplied()) const;
     // Only the part `part` (fractions 0..1 of the picture, y up) over the same part of `rect`.
     void drawPart(DrawContext& context, const AffineTransform& world, const Rect& rect, const Rect& part,
-                  const Color3B& color, uint8_t opacity) const;
+                  const Color3B& color, uint8_t opacity,
+                  const BlendFunc& blend = BlendFunc::alphaPremultiplied()) const;
+
+    // Nine-slice over `rect`: the corners keep their size, the edges stretch one way and the
+    // centre both. `centre` is the stretching part in picture points (origin top left, as cap
+    // insets are given); an empty one is the middle third each way. Corners shrink evenly when
+    // `rect` is smaller than two of them.
+    void drawNineSlice(DrawContext& context, const AffineTransform& world, const Rect& rect, const Rect& centre,
+                       const Color3B& color, uint8_t opacity) const;
+    // Stretched over `rect`, showing only the texels where `keep(u, v)` (0..1 over the
+    // picture, v up) holds.
+    void drawMasked(DrawContext& context, const AffineTransform& world, const Rect& rect,
+                    const std::function<bool(float u, float v)>& keep, const Color3B& color,
+                    uint8_t opacity) const;
 
 private:
     void clear();

@@ -12,7 +12,7 @@ class Sprite;
 namespace engine::ui {
 
 // Shows part of a picture by percentage: radial (a sweep clockwise from 12 o'clock) or bar
-// (from the left). The headless drawing of a radial sweep is coarse (whole quarters).
+// (from the left), drawn to the percent (a radial sweep to the texel).
 class ProgressTimer : public Node {
 public:
     enum class Type { Radial, Bar };
