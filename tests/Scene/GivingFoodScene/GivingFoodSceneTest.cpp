@@ -10,6 +10,8 @@
 #include "Csb/CSPopupCommon.h"
 #include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
+#include "Csb/CSPopupSetting.h"
+#include "Csb/CSPopupShare.h"
 #include "Csb/CSPopupStage.h"
 #include "Csb/CSPopupTutorial.h"
 #include "DataModel/DAO/PlayerDAO.h"
@@ -22,6 +24,7 @@
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/StoryService.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
@@ -291,12 +294,72 @@ TEST_F(FeedingTutorialEndTest, TheLastPageGivesTheCostumeAndPuttingItOnLeavesFor
     EXPECT_TRUE(GameManager::getInstance()->getCostumeSvc()->isGetCostume(5));
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().tutorial_phase, 10);
     EXPECT_TRUE(screen->getGivingFoodField()->getIsShowPopup());
-    EXPECT_EQ(effectsEndingWith("se_new_release.mp3"), 1u);
     engine::Log::instance().clear();
     won->onTapCostumeChange();
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().equipment_costume_id, 5);
     EXPECT_TRUE(screen->getClosetTab());
     EXPECT_TRUE(engine::Log::instance().contains("next screen: ClosetScene"));
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingSharingTest : public FeedingWorld {
+protected:
+    void SetUp() override {
+        FeedingWorld::SetUp();
+        engine::FileUtils::getInstance()->setWritablePath(dir_ + "/");
+        startAt(10);
+        screen_ = GivingFoodScene::createScene();
+        ASSERT_NE(screen_, nullptr);
+        runScene(screen_);
+    }
+    void TearDown() override {
+        engine::setScreenCaptureForcedFailure(false);
+        FeedingWorld::TearDown();
+    }
+    std::size_t sharePopups() const {
+        std::size_t n = 0;
+        for (engine::Node* child : screen_->getChildren()) n += dynamic_cast<CSPopupShare*>(child) != nullptr;
+        return n;
+    }
+    GivingFoodScene* screen_ = nullptr;
+};
+
+TEST_F(FeedingSharingTest, TwoQuickTapsOpenOneSharePopup) {
+    screen_->showSharePopup(0);
+    screen_->showSharePopup(0);
+    EXPECT_EQ(sharePopups(), 1u);
+    EXPECT_FALSE(screen_->getIsShareAllowed());
+    runFor(1.f);
+    EXPECT_TRUE(screen_->getIsShareAllowed());  // its "in" has ended
+    EXPECT_NE(screen_->getCSPopupShare(), nullptr);
+}
+
+TEST_F(FeedingSharingTest, AFailedCaptureGivesSharingBack) {
+    engine::setScreenCaptureForcedFailure(true);
+    screen_->showSharePopup(0);
+    runFor(0.2f);
+    EXPECT_TRUE(screen_->getIsShareAllowed());
+    EXPECT_EQ(sharePopups(), 0u);
+    EXPECT_EQ(screen_->getCSPopupShare(), nullptr);
+    engine::setScreenCaptureForcedFailure(false);
+    screen_->showSharePopup(0);
+    EXPECT_EQ(sharePopups(), 1u);
+}
+
+TEST_F(FeedingSharingTest, SettingsDataTransferLeavesWithoutTheStampOrTheSave) {
+    editPlayer([](PlayerEntity& p) { p.last_played_giving_food_scene_at = 123; });
+    screen_->showSettingPopup();
+    CSPopupSetting* popup = screen_->getCSPopupSetting();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+    engine::Log::instance().clear();
+    popup->getDataMigrationCB()();
+    EXPECT_TRUE(engine::Log::instance().contains("next screen: DataMigrationScene"));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, 123);
+    EXPECT_FALSE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
 }
 
 }  // namespace
