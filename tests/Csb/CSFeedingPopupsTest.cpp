@@ -1,6 +1,7 @@
 // The popups of the feeding loop: video offers (counts, the failed-load path, the booster
 // starts), the new stage (picture, jingle, share then close) and the costume won.
 
+#include "Csb/CSClosetCostumePanel.h"
 #include "Csb/CSClosetSuperMogTime.h"
 #include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoOrbFever.h"
@@ -174,6 +175,8 @@ TEST_F(FeedingPopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
         scene_->addChild(popup);
         EXPECT_FALSE(CsbNodes::at(group(popup), {"reality_icon"})->isVisible());
         ASSERT_NE(popup->getCSClosetCostumePanel(), nullptr);
+        EXPECT_FLOAT_EQ(popup->getCSClosetCostumePanel()->getGlobalZOrder(),
+                        CSPopupCostumeGet::kPanelGlobalZ);
         int changes = 0, closes = 0;
         popup->setOnTapCostumeChangeCB([&] { ++changes; });
         popup->setOnTapCloseCB([&] { ++closes; });
