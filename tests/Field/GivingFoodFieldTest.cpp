@@ -13,6 +13,7 @@
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/TutorialService.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace {
 
@@ -387,6 +388,31 @@ TEST_F(FeedingFieldTest, RecordsBackFromTheOtherScreenBecomePieces) {
     EXPECT_FALSE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
     const auto records = GameManager::getInstance()->getGivingFoodList();
     for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(field_->getFoods()[i]->getId(), records[i].id);
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingForegroundTest : public feedingtest::FeedingWorld {};
+
+TEST_F(FeedingForegroundTest, ComingBackAddsTheFoodsDueForTheTimeAwayAndRebuildsThePieces) {
+    startAt(10);
+    engine::Scene* scene = engine::Scene::create();
+    GivingFoodField* field = GivingFoodField::create();
+    ASSERT_NE(field, nullptr);
+    scene->addChild(field);
+    runScene(scene);
+    editPlayer([this](PlayerEntity& p) {
+        p.last_played_giving_food_scene_at = static_cast<std::int32_t>(now_ - 65);
+    });
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        "EVENT_COME_TO_FOREGROUND_GIVINGFOOD_FIELD");
+    EXPECT_EQ(recordIds().size(), 2u);  // 65 s at one food per 30 s
+    ASSERT_EQ(field->getFoods().size(), 2u);
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
+    const auto records = GameManager::getInstance()->getGivingFoodList();
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(field->getFoods()[i]->getId(), records[i].id);
 }
 
 }  // namespace
