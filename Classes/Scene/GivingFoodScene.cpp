@@ -1,5 +1,6 @@
 #include "Scene/GivingFoodScene.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,10 @@
 #include "Service/RankingService.h"
 #include "Service/StoryService.h"
 #include "Service/TutorialService.h"
+#include "Service/WordService.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventCustom.h"
 #include "engine/scene/EventDispatcher.h"
@@ -549,3 +552,29 @@ void GivingFoodScene::onVideoAdFinished() {
 }
 
 void GivingFoodScene::giveReward(const RewardEntity&) {}
+
+void GivingFoodScene::setCostumeLabels() {
+    GameManager* gm = getGameManager();
+    CostumeService* costumes = gm->getCostumeSvc();
+    WordService* words = gm->getWordSvc();
+    const int id = gm->getPlayerEntity().equipment_costume_id;
+    const CostumeEntity costume = costumes ? costumes->getCostumeInfo(id) : CostumeEntity{};
+    const std::string name = words ? words->getCostumeWord(id) : "";
+    const engine::Size win = winSize();
+    char line[7][128];
+    std::snprintf(line[0], sizeof line[0], "コスチューム： %s", name.c_str());
+    std::snprintf(line[1], sizeof line[1], "食事フィーバー上昇： %.2f 秒", costume.up_giving_fever_time);
+    std::snprintf(line[2], sizeof line[2], "消化フィーバー上昇： %.2f 秒", costume.up_digest_fever_time);
+    std::snprintf(line[3], sizeof line[3], "食べ物出現間隔短縮： %.2f 秒", costume.up_food_gen_sec);
+    std::snprintf(line[4], sizeof line[4], "金リンゴ出現率上昇： %.2f per", costume.up_gold_mog_per);
+    std::snprintf(line[5], sizeof line[5], "銀リンゴ出現率上昇： %.2f per", costume.up_silver_mog_per);
+    std::snprintf(line[6], sizeof line[6], "消費カロリー上昇： %.2f per", costume.up_digest_calory_per);
+    const float heights[7] = {0.9f, 0.86f, 0.82f, 0.78f, 0.74f, 0.70f, 0.66f};
+    for (int i = 0; i < 7; ++i) {
+        engine::Label* label = engine::Label::createWithSystemFont(line[i], "Arial", 25.f);
+        if (!label) continue;
+        label->setTextColor(engine::Color4B(0, 0, 0, 255));
+        label->setPosition(win.width * 0.3f, win.height * heights[i]);
+        addChild(label);
+    }
+}

@@ -115,6 +115,8 @@ public:
     bool initCsb();
     void setButtons();
     void giveReward(const RewardEntity& reward);
+    // A diagnostic overlay of the equipped costume's bonuses; nothing calls it.
+    void setCostumeLabels();
     // Ranking events, every kRankingRefreshPeriod seconds while no field popup is open.
     void updateRankingUI(float dt);
     // The costume-won callbacks: put on (equip, redress, closet on its costume tab, leave for
