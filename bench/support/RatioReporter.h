@@ -35,13 +35,20 @@ public:
         std::vector<double> ratios;
         for (std::size_t i = 0; i < ours.size() && i < base.size(); ++i) {
             const auto a = times_.find(ours[i]), b = times_.find(base[i]);
-            if (a != times_.end() && b != times_.end() && b->second > 0) ratios.push_back(a->second / b->second);
+            if (a != times_.end() && b != times_.end() && b->second > 0)
+                ratios.push_back(a->second / b->second);
         }
         if (ratios.empty()) return;
         std::sort(ratios.begin(), ratios.end());
         const std::size_t n = ratios.size();
         const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
         std::printf("ratio %s %.3f\n", name.c_str(), median);
+    }
+
+    // Prints "ratio <name> <run's time / budget>", the budget in the run's time unit.
+    void printShareOf(const std::string& name, const std::string& run, double budget) const {
+        const auto a = times_.find(run);
+        if (a != times_.end() && budget > 0) std::printf("ratio %s %.4f\n", name.c_str(), a->second / budget);
     }
 
 private:
