@@ -1,6 +1,8 @@
 #include "Csb/CSDigestFeverCutin.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "Base/create_func.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"

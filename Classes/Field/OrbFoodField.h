@@ -13,6 +13,7 @@ class OrbFood;
 namespace engine {
 class EventListenerTouchOneByOne;
 class PhysicsWorld;
+class Texture2D;
 class Touch;
 }  // namespace engine
 
@@ -185,4 +186,6 @@ private:
     LightBallDelegate lightBall_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;
     std::shared_ptr<bool> alive_;
+    engine::Texture2D* linePicture_ = nullptr;  // retained
+    engine::Texture2D* dotPicture_ = nullptr;   // retained
 };
