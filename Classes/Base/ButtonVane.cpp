@@ -25,10 +25,6 @@ bool ButtonVane::init() {
     return Node::init();
 }
 
-ButtonVane::~ButtonVane() {
-    *alive_ = false;
-}
-
 bool ButtonVane::setBaseProc(engine::Node* parent, const std::string& name, const std::string& animationFile,
                              const std::string& pushAnimation, const std::string& releaseAnimation,
                              bool simpleEffect) {
@@ -37,11 +33,9 @@ bool ButtonVane::setBaseProc(engine::Node* parent, const std::string& name, cons
     auto* button = dynamic_cast<engine::ui::Button*>(parent->findChildByName(name));
     if (!button) return false;
 
-    std::weak_ptr<bool> alive = alive_;
-    button->addTouchEventListener([this, alive](engine::Ref* sender, Widget::TouchEventType type) {
-        auto token = alive.lock();
-        if (!token || !*token) return;
-        pushBtn(sender, type);
+    // the widget's listener may outlive this wrapper
+    button->addTouchEventListener([self = engine::makeWeak(this)](engine::Ref* sender, Widget::TouchEventType type) {
+        if (ButtonVane* vane = self.get()) vane->pushBtn(sender, type);
     });
     storedOpacity_ = button->getOpacity();
     storedColor_ = button->getColor();

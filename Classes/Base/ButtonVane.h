@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Widget.h"
 
@@ -26,7 +27,6 @@ public:
 
     // Every member empty or zero; null when set-up fails.
     static ButtonVane* create();
-    ~ButtonVane() override;
 
     // Binds to the first match of name under parent ("//name" searches the whole subtree).
     // False, with nothing changed, when nothing matches or the match is not a button.
@@ -82,6 +82,4 @@ private:
     float releaseInterval_ = 0.f;
     SoundManager* soundManager_ = nullptr;
     ButtonTouchCallback began_, moved_, ended_, canceled_;
-    // The widget's listener outlives nothing: it checks this token before touching the wrapper.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

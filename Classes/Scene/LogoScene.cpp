@@ -275,7 +275,7 @@ bool DataCenter<DatabaseProtocol*>::dataRegister(DatabaseProtocol* table, const 
 
 // ------------------------------------------------------------------------ MasterDataImport
 
-bool MasterDataImport::registerAll(const ParseCenter& parsed) {
+bool MasterDataImport::registerAll(const ParseCenter& parsed, const Bookkeeping& bookkeeping) {
     const auto& tables = parsed.getTableMap();
     if (tables.empty()) return false;
     const std::string& path = tables.begin()->second.path;
@@ -296,10 +296,12 @@ bool MasterDataImport::registerAll(const ParseCenter& parsed) {
             return false;  // both scopes roll back: every table of the group is kept
         if (table.commit() != 0) return false;
     }
+    if (bookkeeping && !bookkeeping(group.connection())) return false;
     return group.commit() == 0;
 }
 
-MasterImportResult MasterDataImport::importBody(const char* data, std::size_t size, kMasterType group) {
+MasterImportResult MasterDataImport::importBody(const char* data, std::size_t size, kMasterType group,
+                                                const Bookkeeping& bookkeeping) {
     engine::log("onParse[%d] response size[%ld]", static_cast<int>(group), static_cast<long>(size));
     if (!data || size == 0) return MasterImportResult::NotZip;
     engine::Data entry;
@@ -313,18 +315,16 @@ MasterImportResult MasterDataImport::importBody(const char* data, std::size_t si
         parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize()));
     entry.clear();
     if (!ok) return MasterImportResult::BadDocument;
-    return registerAll(parsed) ? MasterImportResult::Imported : MasterImportResult::StoreFailed;
+    return registerAll(parsed, bookkeeping) ? MasterImportResult::Imported : MasterImportResult::StoreFailed;
 }
 
 // ---------------------------------------------------------------------------- LogoSceneFlow
 
-LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)), alive_(std::make_shared<bool>(true)) {
+LogoSceneFlow::LogoSceneFlow(Hooks hooks) : hooks_(std::move(hooks)) {
     if (!hooks_.checkVersionUp) hooks_.checkVersionUp = [] { return CommonService::checkVersionUp(); };
 }
 
-LogoSceneFlow::~LogoSceneFlow() {
-    *alive_ = false;
-}
+LogoSceneFlow::~LogoSceneFlow() = default;
 
 std::string LogoSceneFlow::masterUrl(kMasterType group) {
     const std::string file = std::string(masterFileName(group)) + ".json.encrypted.zip";
@@ -347,14 +347,13 @@ void LogoSceneFlow::requestMasterDownload(kMasterType group) {
         return;
     }
     underWay_ = group;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     const bool isVersion = group == kMasterTypeVersion;
     ApiCenter::getInstance()->getData(
         masterUrl(group).c_str(),
         [this, alive, isVersion](engine::network::HttpClient* client,
                                  engine::network::HttpResponse* response) {
-            auto flag = alive.lock();
-            if (!flag || !*flag) return;  // the screen is gone
+            if (alive.expired()) return;  // the screen is gone
             if (isVersion) {
                 onCompleteRequestMaster(client, response);
             } else {
@@ -371,7 +370,8 @@ bool LogoSceneFlow::isReplyUsable(engine::network::HttpResponse* response) const
 
 bool LogoSceneFlow::onParse(engine::network::HttpResponse* response, kMasterType group) {
     const std::vector<char>& body = response->getResponseData();
-    const MasterImportResult result = MasterDataImport::importBody(body.data(), body.size(), group);
+    const MasterImportResult result = MasterDataImport::importBody(
+        body.data(), body.size(), group, [this, group](sqlite3* db) { return storeImportBookkeeping(db, group); });
     if (result == MasterImportResult::NotZip) showFailBox();
     return result == MasterImportResult::Imported;
 }
@@ -424,6 +424,64 @@ void LogoSceneFlow::onCompleteRequest(engine::network::HttpClient*, engine::netw
     }
     manager->setPlayerEntity(player);
     nextMasterDL();
+}
+
+bool LogoSceneFlow::isLaterGroupDue(kMasterType group) const {
+    const bool all = hooks_.checkVersionUp() || serverVersion_.every_time_update == 1;
+    for (int g = group + 1; g <= kMasterTypeBanner; ++g) {
+        const kMasterType later = static_cast<kMasterType>(g);
+        if (!isFinished(later) && (all || isNeedMasterDataUpdate(later))) return true;
+    }
+    return false;
+}
+
+bool LogoSceneFlow::storeImportBookkeeping(sqlite3* db, kMasterType group) {
+    // the player row must share the group's transaction, or a kill could keep one without the other
+    const std::string playerPath = PlayerDAO<PlayerEntity>::getInstance()->getDBPath();
+    const DatabaseScope* scope = DatabaseScope::active(playerPath);
+    if (!db || !scope || scope->connection() != db) {
+        engine::log("master data: player table not in the group's file");
+        return false;
+    }
+    if (group == kMasterTypeVersion)
+        SqliteDAOTmpl<VersionInfoEntity>::getInstance()->getEntityDataById(1, serverVersion_);
+
+    const char* column = nullptr;
+    int version = 0;
+    switch (group) {
+        case kMasterTypeInstallApp:
+            column = "install_app_version";
+            version = serverVersion_.install_app_version;
+            break;
+        case kMasterTypeParameter:
+            column = "parameter_version";
+            version = serverVersion_.parameter_version;
+            break;
+        case kMasterTypeWord:
+            column = "word_version";
+            version = serverVersion_.word_version;
+            break;
+        case kMasterTypeStory:
+            column = "story_version";
+            version = serverVersion_.story_version;
+            break;
+        case kMasterTypeBanner:
+            column = "banner_version";
+            version = serverVersion_.banner_version;
+            break;
+        default:
+            break;
+    }
+    if (column) {
+        const std::vector<std::string> values{std::to_string(version)};
+        if (SqliteSupport::execOne(db, std::string("UPDATE player SET ") + column + " = ? WHERE id = 1", &values) !=
+            0)
+            return false;
+    }
+    if (isLaterGroupDue(group)) return true;
+    const std::vector<std::string> values{NativeExt::CommonNativeBridge::getAppVersion()};
+    return SqliteSupport::execOne(db, "UPDATE player SET already_download_masterdata = 1, old_app_ver = ? WHERE id = 1",
+                                  &values) == 0;
 }
 
 void LogoSceneFlow::nextMasterDL() {
@@ -513,19 +571,17 @@ void LogoSceneFlow::initData(bool offline) {
     NativeExt::AdNativeBridge::initAdstirVideo();
 
     waitingForTime_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    auto alive = life_.watch();
     QVServerTimeUtil::getInstance()->getDiffFromServerTime(
         [this, alive](bool ok, long difference) {
-            auto flag = alive.lock();
-            if (!flag || !*flag) return;
+            if (alive.expired()) return;
             waitingForTime_ = false;
             if (CommonService* svc = GameManager::getInstance()->getCommonSvc()) {
                 svc->onGetServerTime(ok, difference);
                 svc->checkExistDiffServerTime(difference);
             }
             auto done = [this, alive] {
-                auto still = alive.lock();
-                if (still && *still) onMoveScene(0);
+                if (!alive.expired()) onMoveScene(0);
             };
             if (hooks_.fetchCatalogue) {
                 hooks_.fetchCatalogue(done);

@@ -15,8 +15,10 @@
 #include "DataModel/DAO/ColumnType.h"
 #include "DataModel/DAO/DatabaseProtocol.h"
 #include "DataModel/Entity/VersionInfoEntity.h"
+#include "engine/base/WeakRef.h"
 
 class CSLoading;
+struct sqlite3;
 
 namespace engine {
 class Sprite;
@@ -113,9 +115,14 @@ enum class MasterImportResult {
 // group is replaced or none is.
 class MasterDataImport {
 public:
-    static MasterImportResult importBody(const char* data, std::size_t size, kMasterType group);
+    // Runs inside the group's transaction once every table is filled, on its connection; false
+    // rolls the whole group back.
+    using Bookkeeping = std::function<bool(sqlite3* db)>;
+
+    static MasterImportResult importBody(const char* data, std::size_t size, kMasterType group,
+                                         const Bookkeeping& bookkeeping = nullptr);
     // The tables of a parsed document, in ascending order of name.
-    static bool registerAll(const ParseCenter& parsed);
+    static bool registerAll(const ParseCenter& parsed, const Bookkeeping& bookkeeping = nullptr);
 };
 
 // What the start-up screen does of the master data, apart from drawing: which groups to fetch
@@ -189,6 +196,12 @@ public:
 
 private:
     void handOver(bool offline);
+    // A group after `group` that this start-up would still download.
+    bool isLaterGroupDue(kMasterType group) const;
+    // The player row's part of an import, stored with the group's tables: the group's version
+    // and, once no later group is due, the downloaded flag and the app version the data was
+    // stored for.
+    bool storeImportBookkeeping(sqlite3* db, kMasterType group);
     bool isReplyUsable(engine::network::HttpResponse* response) const;
     void showFailBox();
 
@@ -201,7 +214,7 @@ private:
     bool failBoxShown_ = false;
     bool waitingForTime_ = false;
     bool movedOn_ = false;
-    std::shared_ptr<bool> alive_;  // replies arriving after destruction are dropped
+    engine::LifeToken life_;  // replies arriving after destruction are dropped
 };
 
 // The first screen of every start: the splash over the loading animation while the master data

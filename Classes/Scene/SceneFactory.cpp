@@ -1,6 +1,7 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/DigestScene.h"
 #include "Scene/LogoScene.h"
 #include "engine/base/Log.h"
@@ -39,6 +40,8 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneGivingFood:
+            return GivingFoodScene::createScene();
         case kSceneDigest:
             return DigestScene::createScene();
         // each screen joins here as it is built

@@ -15,6 +15,7 @@
 #include "Service/GivingFoodService.h"
 #include "Service/WholeSeconds.h"
 #include "Utils/QVUtils.h"
+#include "Utils/UrlOpener.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/device/Device.h"
@@ -229,7 +230,7 @@ void CommonService::showReviewPopupIfEanble(int zOrder, engine::Node* scene, std
     // the service may have been replaced by the time a button is tapped
     const std::string link = words.review_link_android;
     popup->setOnTapYesBtnCB([link, callback] {
-        if (isStoreLink(link)) engine::Device::openURL(link);
+        UrlOpener::openURL(link);
         if (CommonService* common = GameManager::getInstance()->getCommonSvc()) {
             common->setDisableReviewPopupInThisAppVer();
             common->neverReviewPopup();
@@ -245,11 +246,6 @@ void CommonService::showReviewPopupIfEanble(int zOrder, engine::Node* scene, std
     });
     popup->show();
     incReviewPopupCount();
-}
-
-bool CommonService::isStoreLink(const std::string& url) {
-    auto startsWith = [&url](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    return url.size() > 10 && (startsWith("https://") || startsWith("market://"));
 }
 
 bool CommonService::enableReviewPopup() {

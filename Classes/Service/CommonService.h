@@ -130,9 +130,6 @@ public:
     bool isHighLoad(float seconds) { return seconds > 0.05f; }
     void updateInfoRead(int id);
 
-    // An https:// or market:// address (texts from downloaded data open nothing else).
-    static bool isStoreLink(const std::string& url);
-
     // Whether the calendar day (local time) of `earlier` lies before that of `later`. Days
     // compare as (year, month, day) in that order, so a clock set back never reads as a new day.
     static bool isDayBefore(long earlier, long later);

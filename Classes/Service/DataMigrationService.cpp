@@ -83,7 +83,7 @@ bool replyObject(HttpResponse* response, picojson::object& out) {
 
 // GETs `url`; `read` gets the reply's JSON object, or null when the request failed or the body is
 // not one, unless the service was deleted meanwhile.
-void getReplyObject(const std::string& url, std::weak_ptr<int> alive,
+void getReplyObject(const std::string& url, engine::LifeToken::Watch alive,
                     std::function<void(const picojson::object*)> read) {
     ApiCenter::getInstance()->getData(
         url,

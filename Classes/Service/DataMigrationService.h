@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DataModel/Entity/PlayerDataMigrationEntity.h"
+#include "engine/base/WeakRef.h"
 
 // Moves a save between devices with a transfer code. Issuing registers a code with the
 // data-transfer web service, reads its expiry and uploads a copy of the database file to
@@ -84,7 +85,7 @@ protected:
 
 private:
     // Expires with the service: replies that arrive after destory() are dropped.
-    std::weak_ptr<int> lifeToken() const { return life_; }
+    engine::LifeToken::Watch lifeToken() const { return life_.watch(); }
     void clearCode();
     void copyRecordToManager();
 
@@ -96,5 +97,5 @@ private:
     std::uint64_t uploadSerial_ = 0;
     std::function<void(Result)> onUploadDone_;
     std::string uploadCopyPath_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    engine::LifeToken life_;
 };

@@ -50,7 +50,7 @@ int GivingFoodService::drawFoodId(int grade) {
     GradeEntity row;
     SqliteDAOTmpl<GradeEntity>::getInstance()->getEntityDataById(grade, row);
 
-    // A band of p percent takes exactly p of the 100 draws: r lies in [c(k-1), c(k)).
+    // Bands are closed above: r in (c(k-1), c(k)]; r = 0 lands in band 1 even when p1 is 0.
     const float r = percentDraw();
     const float c1 = row.generate_food_percent_1;
     const float c2 = c1 + row.generate_food_percent_2;
@@ -59,18 +59,18 @@ int GivingFoodService::drawFoodId(int grade) {
     const float c5 = c4 + row.generate_food_percent_5;
 
     int result = 0;
-    if (r < c1) {
+    if (r <= c1) {
         result = row.generate_food_id_1;
-    } else if (r < c2) {
+    } else if (r <= c2) {
         result = row.generate_food_id_2;
-    } else if (r < c3) {
+    } else if (r <= c3) {
         result = row.generate_food_id_3;
         RankingService* ranking = GameManager::getInstance()->getRankingSvc();
         const int eventId = ranking ? ranking->getActiveRankingId() : -1;
         if (eventId >= 1) result = ranking->getRanking(eventId).foodId;
-    } else if (r < c4) {
+    } else if (r <= c4) {
         result = row.generate_food_id_4;
-    } else if (r < c5) {
+    } else if (r <= c5) {
         result = row.generate_food_id_5;
     }
     if (result == 0) result = row.generate_food_id_1;
@@ -165,9 +165,9 @@ int GivingFoodService::getSpecialFood() {
     const float gold = param.special_gold_percent + costume.up_gold_mog_per;
     const float silver = param.special_silver_percent + costume.up_silver_mog_per;
     int chosen = param.special_bronze_id;
-    if (r < gold) {
+    if (r <= gold) {
         chosen = param.special_gold_id;
-    } else if (r < silver) {
+    } else if (r <= silver) {
         chosen = param.special_silver_id;
     }
     return chosen != 0 ? chosen : param.special_bronze_id;
@@ -277,9 +277,27 @@ void GivingFoodService::removeAllGivingFoodsInfo() {
 void GivingFoodService::renumberIds() {
     GameManager* gm = GameManager::getInstance();
     std::vector<PlayerGivingFoodEntity> list = gm->getGivingFoodList();
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<std::int32_t>(i);
+    std::vector<int> oldIds;
+    oldIds.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        oldIds.push_back(list[i].id);
+        list[i].id = static_cast<std::int32_t>(i);
+    }
     gm->setGivingFoodList(list);
     id_ = static_cast<int>(list.size());
+    // a copy: the listener may replace itself
+    if (const RenumberListener listener = renumberListener_) listener(oldIds);
+}
+
+void GivingFoodService::setRenumberListener(const void* owner, RenumberListener listener) {
+    renumberOwner_ = owner;
+    renumberListener_ = std::move(listener);
+}
+
+void GivingFoodService::clearRenumberListener(const void* owner) {
+    if (owner != renumberOwner_) return;
+    renumberOwner_ = nullptr;
+    renumberListener_ = nullptr;
 }
 
 void GivingFoodService::updateEatFood(int foodId) {

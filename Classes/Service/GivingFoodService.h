@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "DataModel/Entity/PlayerGivingFoodEntity.h"
@@ -76,8 +77,14 @@ public:
     void removeGivingFoodsInfo(std::vector<int> ids);
     // Keeps only the special foods, in their order.
     void removeAllGivingFoodsInfo();
-    // Ids 0, 1, 2, ... in list order; the counter becomes the number of foods.
+    // Ids 0, 1, 2, ... in list order; the counter becomes the number of foods. The renumber
+    // listener then gets the old ids in list order (the record now numbered i had oldIds[i]).
     void renumberIds();
+    using RenumberListener = std::function<void(const std::vector<int>& oldIds)>;
+    // One listener at a time (the feeding field that holds pieces of these records); clearing
+    // with another owner changes nothing.
+    void setRenumberListener(const void* owner, RenumberListener listener);
+    void clearRenumberListener(const void* owner);
     void updateEatFood(int foodId);
     // Seconds until the field is full at seconds_to_get_food per food.
     int getTimeUntilFoodMax();
@@ -92,4 +99,6 @@ private:
     bool isGivingFoodFever_ = false;
     bool isShare_ = false;
     bool isSuperMogTimeEffect_ = false;
+    const void* renumberOwner_ = nullptr;
+    RenumberListener renumberListener_;
 };

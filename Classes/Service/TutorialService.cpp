@@ -1,5 +1,8 @@
 #include "Service/TutorialService.h"
 
+#include "Base/create_func.h"
+#include "Csb/CSPopupTutorial.h"
+#include "Csb/CSStoryTalkTap.h"
 #include "Manager/GameManager.h"
 #include "engine/base/Log.h"
 
@@ -52,30 +55,43 @@ bool TutorialService::getIsPopupClose(kTutorialPhase phase) {
     return readRow(phase).close_flag != 0;
 }
 
-// The tutorial popup and the tap icon are scene-file widgets of their own; until they are
-// part of the game these show nothing (and say so in the log) instead of guessing at them.
 bool TutorialService::showTutorialPopupIfEnable(int z, engine::Node* scene,
                                                 const std::function<void()>& onClose) {
     if (isReachedPhase(kPhaseFinished) || !scene) return false;
-    (void)z;
-    (void)onClose;
-    engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
-                       "[TutorialService::showTutorialPopupIfEnable] no tutorial popup in this build");
-    return false;
+    CSPopupTutorial* popup = create_func<CSPopupTutorial>::create();
+    if (!popup) {
+        engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
+                           "[TutorialService::showTutorialPopupIfEnable] no tutorial popup");
+        return false;
+    }
+    scene->addChild(popup, z);
+    popup->show();
+    popup->setHideCB(onClose);
+    return true;
 }
 
 void TutorialService::showTutorialFinger(int z, engine::Node* scene, const engine::Vec2& position,
                                          float rotation, bool swipe) {
-    (void)z;
-    (void)scene;
-    (void)position;
-    (void)rotation;
-    (void)swipe;
-    engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
-                       "[TutorialService::showTutorialFinger] no tap icon in this build");
+    if (!scene) return;
+    CSStoryTalkTap* finger = CSStoryTalkTap::create();
+    if (!finger) {
+        engine::androidLog(engine::LogPriority::Warn, "gorble", "%s",
+                           "[TutorialService::showTutorialFinger] no tap icon");
+        return;
+    }
+    finger_ = finger;
+    finger->setPosition(position);
+    finger->setRotation(rotation);
+    scene->addChild(finger, z);
+    if (swipe) {
+        finger->playTutorialSwipe();
+    } else {
+        finger->playLoop();
+    }
 }
 
 void TutorialService::hideTutorialFinger() {
     if (!finger_) return;
+    finger_->playOut(nullptr);
     finger_ = nullptr;
 }

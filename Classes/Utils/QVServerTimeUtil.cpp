@@ -93,12 +93,17 @@ void QVServerTimeUtil::onCompleteGetQVServerTimeUtil(engine::network::HttpClient
 }
 
 bool QVServerTimeUtil::parseDecimal(const std::string& text, double& value) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t end = text.size();
+    // the service may pad the plaintext with NULs or end it with a line break
+    while (end > 0 && (blank(text[end - 1]) || text[end - 1] == '\0')) --end;
     std::size_t i = 0;
+    while (i < end && blank(text[i])) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::size_t digits = 0;
     bool point = false;
-    for (std::size_t k = i; k < text.size(); ++k) {
+    for (std::size_t k = i; k < end; ++k) {
         const char c = text[k];
         if (c >= '0' && c <= '9') {
             ++digits;
@@ -111,7 +116,7 @@ bool QVServerTimeUtil::parseDecimal(const std::string& text, double& value) {
     if (digits == 0) return false;
     double parsed = 0;
     const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
+    const char* last = text.data() + end;
     const auto result = std::from_chars(first, last, parsed, std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != last || !std::isfinite(parsed)) return false;
     value = negative ? -parsed : parsed;

@@ -58,7 +58,8 @@ public:
                                  double& serverSeconds);
     // server - device truncated toward zero; false when it does not fit a long.
     static bool differenceFrom(double serverSeconds, long deviceNow, long& difference);
-    // A decimal number: optional sign, digits, optional fraction; nothing else.
+    // A decimal number: optional sign, digits, optional fraction, between optional blanks and line
+    // breaks, with optional NUL padding at the end; nothing else.
     static bool parseDecimal(const std::string& text, double& value);
 
 private:

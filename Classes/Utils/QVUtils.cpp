@@ -192,6 +192,18 @@ std::string StringUtil::substrRankingName(std::string name) {
     return out;
 }
 
+std::string StringUtil::cleanRankingName(const std::string& name) {
+    std::vector<char32_t> points;
+    if (!decodeUtf8(name, points)) return "";
+    std::string out;
+    for (char32_t cp : points) {
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+        const bool separator = cp == 0x2028 || cp == 0x2029;
+        if (!control && !separator) appendUtf8(cp, out);
+    }
+    return out;
+}
+
 std::string StringUtil::getFormatElapsedTime(long seconds) {
     if (seconds < 60) return "0分";
     if (seconds < 3600) return engine::format("%ld分", seconds / 60);

@@ -47,6 +47,9 @@ public:
     // The first 10 UTF-16 code units of the name, back in UTF-8; "" for invalid UTF-8.
     // A surrogate pair cut in half at the limit is dropped whole.
     static std::string substrRankingName(std::string name);
+    // The name without control characters (C0, DEL, C1) and line or paragraph separators;
+    // "" for invalid UTF-8. Nothing else changes: no trimming, no length limit.
+    static std::string cleanRankingName(const std::string& name);
     // A duration in Japanese units: "0分", "%d分", "%d時間%d分", "%d日%d時間%d分".
     static std::string getFormatElapsedTime(long seconds);
     // 1234567 -> "1,234,567".

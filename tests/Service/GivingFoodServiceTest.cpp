@@ -149,27 +149,28 @@ TEST_F(GivingFoodServiceTest, FoodDrawBandEdges) {
         int expected;
     };
     const Case cases[] = {
-        // grade 1: 10/20/30/25/15
+        // grade 1: 10/20/30/25/15, bands closed above
         {1, 0, 11},
-        {1, 9, 11},
-        {1, 10, 12},
-        {1, 29, 12},
-        {1, 30, 13},
-        {1, 59, 13},
-        {1, 60, 14},
-        {1, 84, 14},
-        {1, 85, 15},
+        {1, 10, 11},
+        {1, 11, 12},
+        {1, 30, 12},
+        {1, 31, 13},
+        {1, 60, 13},
+        {1, 61, 14},
+        {1, 85, 14},
+        {1, 86, 15},
         {1, 99, 15},
         // grade 4: 10 each, id 2 is 0; r above the bands gives id 1
         {4, 15, 41},
         {4, 25, 43},
-        {4, 49, 45},
-        {4, 50, 41},
+        {4, 50, 45},
+        {4, 51, 41},
         {4, 99, 41},
-        // grade 5: p1 = 0 takes no draw
-        {5, 0, 52},
-        {5, 19, 52},
-        {5, 20, 53},
+        // grade 5: p1 = 0 still takes r = 0
+        {5, 0, 51},
+        {5, 1, 52},
+        {5, 20, 52},
+        {5, 21, 53},
         // no grade row: food 0
         {9, 0, 0},
         {9, 50, 0},
@@ -193,10 +194,10 @@ TEST_F(GivingFoodServiceTest, EventBandGivesTheRunningEventsFood) {
         int expected;
     };
     const Case cases[] = {
-        {10, kNow, 30, 77},        {10, kNow, 59, 77}, {10, kNow, 29, 12},
-        {10, kNow, 60, 14},        {9, kNow, 30, 13},  // the event waits for the tutorial
-        {10, kNow + 3601, 30, 13},                     // over
-        {10, kNow - 5000, 30, 13},                     // event 1 in its result period only
+        {10, kNow, 31, 77},        {10, kNow, 60, 77}, {10, kNow, 30, 12},
+        {10, kNow, 61, 14},        {9, kNow, 31, 13},  // the event waits for the tutorial
+        {10, kNow + 3601, 31, 13},                     // over
+        {10, kNow - 5000, 31, 13},                     // event 1 in its result period only
     };
     for (const Case& c : cases) {
         editPlayer([&](PlayerEntity& p) { p.tutorial_phase = c.tutorialPhase; });
@@ -207,14 +208,15 @@ TEST_F(GivingFoodServiceTest, EventBandGivesTheRunningEventsFood) {
     }
 }
 
-TEST_F(GivingFoodServiceTest, FoodDrawWeightsAreExact) {
+// r = 0 joins band 1, so band 1 takes p1 + 1 draws and the last band one fewer
+TEST_F(GivingFoodServiceTest, FoodDrawWeightsOverEveryDraw) {
     startFood();
     std::map<int, int> counts;
     for (int r = 0; r < 100; ++r) {
         seedForPercent(r);
         ++counts[food->getFoodId(1)];
     }
-    EXPECT_EQ(counts, (std::map<int, int>{{11, 10}, {12, 20}, {13, 30}, {14, 25}, {15, 15}}));
+    EXPECT_EQ(counts, (std::map<int, int>{{11, 11}, {12, 20}, {13, 30}, {14, 25}, {15, 14}}));
 }
 
 TEST_F(GivingFoodServiceTest, LockedFoodIsDrawnAgain) {
@@ -302,8 +304,8 @@ TEST_F(GivingFoodServiceTest, SpecialFoodThresholdsWithTheCostumeBonus) {
     };
     // gold 5 %, silver 20 % (not summed); costume 2: gold +10, silver +5
     const Case cases[] = {
-        {1, 0, 101},  {1, 4, 101},  {1, 5, 102},  {1, 19, 102}, {1, 20, 103},
-        {1, 99, 103}, {2, 14, 101}, {2, 15, 102}, {2, 24, 102}, {2, 25, 103},
+        {1, 0, 101},  {1, 5, 101},  {1, 6, 102},  {1, 20, 102}, {1, 21, 103},
+        {1, 99, 103}, {2, 15, 101}, {2, 16, 102}, {2, 25, 102}, {2, 26, 103},
     };
     for (const Case& c : cases) {
         editPlayer([&](PlayerEntity& p) { p.equipment_costume_id = c.costume; });

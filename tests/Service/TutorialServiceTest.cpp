@@ -1,7 +1,13 @@
 #include "Service/TutorialService.h"
 
+#include "Base/FileScramble.h"
+#include "Csb/CSPopupTutorial.h"
+#include "Csb/CSStoryTalkTap.h"
 #include "Service/ServiceTestSupport.h"
+#include "engine/files/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ActionTimeline.h"
 
 namespace {
 
@@ -107,6 +113,89 @@ TEST_F(TutorialServiceTest, NoPopupOnceDone) {
     EXPECT_FALSE(svc->showTutorialPopupIfEnable(7, scene, [&closed] { closed = true; }));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_FALSE(closed);
+}
+
+// The popup and the finger over the packed scene files.
+class TutorialServiceNodesTest : public TutorialServiceTest {
+protected:
+    void SetUp() override {
+        TutorialServiceTest::SetUp();
+        engine::FileUtils::getInstance()->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
+        FileScramble::installReadFilter();
+        scene_ = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene_);
+        steps(1);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->reset();
+        engine::FileUtils::getInstance()->reset();
+        TutorialServiceTest::TearDown();
+    }
+    static void steps(int n) {
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->step(1.f / 30.f);
+    }
+    static std::string playing(BaseCsb* node) {
+        auto* timeline = node->getActionTimeline();
+        return timeline && timeline->isPlaying() ? timeline->getCurrentAnimationName() : "";
+    }
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_F(TutorialServiceNodesTest, PopupOpensOnTheSceneBeforeTheEnd) {
+    for (int phase : {1, 4, 9}) {
+        TutorialService* svc = atPhase(phase);
+        int closed = 0;
+        ASSERT_TRUE(svc->showTutorialPopupIfEnable(15, scene_, [&closed] { ++closed; })) << phase;
+        auto* popup = dynamic_cast<CSPopupTutorial*>(scene_->getChildren().back());
+        ASSERT_NE(popup, nullptr) << phase;
+        EXPECT_EQ(popup->getLocalZOrder(), 15);
+        steps(1);
+        EXPECT_EQ(playing(popup), "in") << phase;
+        ASSERT_TRUE(popup->getHideCB()) << phase;
+        popup->getHideCB()();
+        EXPECT_EQ(closed, 1) << "the close action is the popup's hide callback";
+        EXPECT_EQ(storedPhase(), phase) << "opening changes no phase";
+        scene_->removeAllChildren();
+    }
+}
+
+TEST_F(TutorialServiceNodesTest, FingerIsPlacedAndPlaysItsHint) {
+    struct Case {
+        bool swipe;
+        const char* animation;
+    };
+    const Case cases[] = {{true, "tutorial_swipe"}, {false, "loop"}};
+    for (const Case& c : cases) {
+        TutorialService* svc = atPhase(1);
+        svc->showTutorialFinger(7, scene_, engine::Vec2(512.f, 300.f), 180.f, c.swipe);
+        CSStoryTalkTap* finger = svc->getCSStoryTalkTap();
+        ASSERT_NE(finger, nullptr);
+        EXPECT_EQ(finger->getParent(), scene_);
+        EXPECT_EQ(finger->getLocalZOrder(), 7);
+        EXPECT_EQ(finger->getPosition(), engine::Vec2(512.f, 300.f));
+        EXPECT_FLOAT_EQ(finger->getRotation(), 180.f);
+        steps(1);
+        EXPECT_EQ(playing(finger), c.animation);
+        EXPECT_EQ(finger->getState(), c.swipe ? CSStoryTalkTap::kStateIn : CSStoryTalkTap::kStateLoop);
+        scene_->removeAllChildren();
+    }
+}
+
+TEST_F(TutorialServiceNodesTest, ANewFingerReplacesTheOldAndHidingPlaysOutOnce) {
+    TutorialService* svc = atPhase(2);
+    svc->showTutorialFinger(7, scene_, engine::Vec2(100.f, 100.f), 0.f, false);
+    CSStoryTalkTap* first = svc->getCSStoryTalkTap();
+    svc->showTutorialFinger(7, scene_, engine::Vec2(200.f, 200.f), 0.f, false);
+    CSStoryTalkTap* second = svc->getCSStoryTalkTap();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->getParent(), scene_) << "the old finger stays where it was";
+    svc->hideTutorialFinger();
+    svc->hideTutorialFinger();
+    EXPECT_EQ(svc->getCSStoryTalkTap(), nullptr);
+    EXPECT_EQ(second->getState(), CSStoryTalkTap::kStateOut);
+    EXPECT_EQ(first->getState(), CSStoryTalkTap::kStateLoop);
+    steps(1);
+    EXPECT_EQ(playing(second), "out");
 }
 
 TEST_F(TutorialServiceTest, HidingWithoutAFingerDoesNothing) {

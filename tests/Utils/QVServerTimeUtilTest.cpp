@@ -60,6 +60,7 @@ TEST(QVServerTimeUtilTest, CommittedVectors) {
         {"plus7_9", true, 7},
         {"minus3_7", true, -3},
         {"plus7_long", true, 7},
+        {"padded", true, 7},
         {"trailing_text", false, 100000},
         {"not_number", false, 100000},
         {"empty_plain", false, 100000},
@@ -97,13 +98,14 @@ TEST(QVServerTimeUtilTest, BodiesThatAreNotAnEncipheredTime) {
         {"bad base64", "{\"st\":\"" + st.substr(1) + "\"}", false},
         {"truncated json", plus7.substr(0, plus7.size() - 1), false},
         {"deep nesting", std::string(100000, '['), false},
+        {"over the size bound", plus7 + std::string(QVServerTimeUtil::kMaxReplyBytes, ' '), false},
     };
     for (const auto& c : cases) EXPECT_EQ(judge(c.body, keys).first, c.ok) << c.what;
 }
 
 TEST(QVServerTimeUtilTest, DecimalTexts) {
     struct Case {
-        const char* text;
+        std::string text;
         bool ok;
         double value;
     };
@@ -121,9 +123,20 @@ TEST(QVServerTimeUtilTest, DecimalTexts) {
         {"nan", false, 0},
         {"inf", false, 0},
         {"0x10", false, 0},
-        {" 12", false, 0},
-        {"12\n", false, 0},
         {"1.2.3", false, 0},
+        // blanks, a line break and NUL padding around the number
+        {" 12", true, 12.0},
+        {"12\n", true, 12.0},
+        {"\t1480554007.5\r\n", true, 1480554007.5},
+        {std::string("12\0\0\0", 5), true, 12.0},
+        {std::string("12\n\0", 4), true, 12.0},
+        {" ", false, 0},
+        {std::string("\0\0", 2), false, 0},
+        {"1 2", false, 0},
+        {"12 x", false, 0},
+        {"- 12", false, 0},
+        {std::string("1\0" "2", 3), false, 0},
+        {std::string("\0" "12", 3), false, 0},
     };
     for (const auto& c : cases) {
         double v = -1;
@@ -132,8 +145,6 @@ TEST(QVServerTimeUtilTest, DecimalTexts) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
-    double v = 0;
-    EXPECT_FALSE(QVServerTimeUtil::parseDecimal(std::string("12\0", 3), v));
 }
 
 TEST(QVServerTimeUtilTest, DifferenceTruncatesTowardZero) {

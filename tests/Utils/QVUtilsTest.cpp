@@ -212,6 +212,32 @@ TEST_F(UtilsTest, RankingNameCutsAtTenUtf16Units) {
     for (const auto& c : cases) EXPECT_EQ(StringUtil::substrRankingName(c.name), c.expected) << c.name;
 }
 
+TEST_F(UtilsTest, RankingNameLosesControlsAndLineBreaksOnly) {
+    struct Case {
+        std::string typed;
+        std::string cleaned;
+        std::string shown;  // the cleaned name cut for display
+    };
+    const Case cases[] = {
+        // 15 kana: sent whole, shown as the first 10
+        {"あいうえおかきくけこさしすせそ", "あいうえおかきくけこさしすせそ", "あいうえおかきくけこ"},
+        // 9 characters and an emoji: the pair would be cut, so it is dropped whole
+        {"ぺるのぺるのぺるの\xF0\x9F\x8D\xA1", "ぺるのぺるのぺるの\xF0\x9F\x8D\xA1", "ぺるのぺるのぺるの"},
+        {"\xF0\x9F\x8D\xA1", "\xF0\x9F\x8D\xA1", "\xF0\x9F\x8D\xA1"},
+        {"ab\ncd\r\n", "abcd", "abcd"},
+        {"a\tb\x01" "c\x7F", "abc", "abc"},
+        {"x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9", "xyz", "xyz"},  // NEL, line and paragraph separators
+        {"  spaced  ", "  spaced  ", "  spaced  "},
+        {"\n\n", "", ""},
+        {"ab\xFF", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string cleaned = StringUtil::cleanRankingName(c.typed);
+        EXPECT_EQ(cleaned, c.cleaned) << c.typed;
+        EXPECT_EQ(StringUtil::substrRankingName(cleaned), c.shown) << c.typed;
+    }
+}
+
 TEST_F(UtilsTest, Versions) {
     int major = -1, minor = -1, patch = -1;
     MasterUtil::parseVer("1.10.3.9", &major, &minor, &patch);

@@ -15,6 +15,7 @@
 #include <gorble/JavaStandin.h>
 
 #include "Base/AppDelegate.h"
+#include "ScriptTarget.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/Log.h"
@@ -27,6 +28,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;
@@ -186,6 +188,9 @@ void Host::touch(int phase, double x, double y) {
     auto* view = engine::Director::getInstance()->getOpenGLView();
     if (!view) return;
     engine::Vec2 p = view->convertToScreen(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+    fingerDown_ = phase != 2;
+    fingerX_ = x;
+    fingerY_ = y;
     switch (phase) {
         case 0:
             view->handleTouchBegan(0, p);
@@ -214,6 +219,110 @@ bool Host::screenshot(const std::string& file) {
     bool ok = engine::SoftwareRenderer::renderRunningScene(*image) && image->saveToFile(file);
     image->release();
     return ok;
+}
+
+namespace {
+
+std::string verbOf(ScriptCommand::Kind kind) {
+    switch (kind) {
+        case ScriptCommand::Kind::Tap:
+            return "tap";
+        case ScriptCommand::Kind::Press:
+            return "press";
+        case ScriptCommand::Kind::Drag:
+            return "drag";
+        case ScriptCommand::Kind::ExpectNode:
+            return "expect-node";
+        default:
+            return "expect-text";
+    }
+}
+
+bool isExpectation(ScriptCommand::Kind kind) {
+    using Kind = ScriptCommand::Kind;
+    return kind == Kind::ExpectScene || kind == Kind::ExpectLog || kind == Kind::ExpectNode ||
+           kind == Kind::ExpectText;
+}
+
+std::string pointText(double x, double y) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
+    return buf;
+}
+
+}  // namespace
+
+bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting) {
+    using Kind = ScriptCommand::Kind;
+    const std::string what = verbOf(c.kind) + " " + c.node;
+    waiting = false;
+    if (dragStart_ >= 0) {
+        // a drag under way: one move a tick, then up at the end point
+        double f = c.c > 0 ? (gameTime - dragStart_) / c.c : 1.0;
+        if (f + 1e-6 < 1.0) {
+            touch(1, dragFromX_ + c.a * f, dragFromY_ + c.b * f);
+            waiting = true;
+            return true;
+        }
+        touch(1, dragFromX_ + c.a, dragFromY_ + c.b);
+        touch(2, dragFromX_ + c.a, dragFromY_ + c.b);
+        dragStart_ = -1;
+        return true;
+    }
+    engine::Node* node = findTarget(c.node);
+    if (!node || !isShown(node) || !touchesArrive()) {
+        if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
+        if (wallTime < expectUntil_) {
+            waiting = true;
+            return true;
+        }
+        expectUntil_ = -1;
+        const char* why = !node ? "no such node" : !isShown(node) ? "not shown" : "touches are off";
+        say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
+        exitCode_ = kExitExpectationFailed;
+        return false;
+    }
+    expectUntil_ = -1;
+    engine::Vec2 p = centreOf(node);
+    say(what + " " + pointText(p.x, p.y));
+    touch(0, p.x, p.y);
+    if (c.kind == Kind::Tap) touch(2, p.x, p.y);
+    if (c.kind == Kind::Drag) {
+        // the moves start at the next tick, so listeners see the finger down first
+        dragStart_ = gameTime;
+        dragFromX_ = p.x;
+        dragFromY_ = p.y;
+        waiting = true;
+    }
+    return true;
+}
+
+bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
+    const std::string what = verbOf(c.kind) + " " + c.node + (c.text.empty() ? "" : " " + c.text);
+    waiting = false;
+    engine::Node* node = findTarget(c.node);
+    std::string shown;
+    bool hasText = node && textOf(node, shown);
+    bool ok = node && isShown(node) &&
+              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
+    if (ok) {
+        say(what + ": ok");
+        expectUntil_ = -1;
+        return true;
+    }
+    if (expectUntil_ < 0) expectUntil_ = wallTime + c.a;
+    if (wallTime < expectUntil_) {
+        waiting = true;
+        return true;
+    }
+    expectUntil_ = -1;
+    std::string why = !node              ? "no such node"
+                      : !isShown(node)   ? "not shown"
+                      : !hasText         ? "the node shows no text"
+                                         : "the node shows \"" + shown + "\"";
+    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
+    exitCode_ = kExitExpectationFailed;
+    return false;
 }
 
 bool Host::runScript(double gameTime, double wallTime) {
@@ -250,6 +359,24 @@ bool Host::runScript(double gameTime, double wallTime) {
                 say(where + "expect-log " + c.text + ": FAILED");
                 exitCode_ = kExitExpectationFailed;
                 return false;
+            case Kind::Tap:
+            case Kind::Press:
+            case Kind::Drag: {
+                bool waiting = false;
+                if (!touchNode(c, gameTime, wallTime, waiting)) return false;
+                if (waiting) return true;
+                break;
+            }
+            case Kind::ExpectNode:
+            case Kind::ExpectText: {
+                bool waiting = false;
+                if (!expectNode(c, wallTime, waiting)) return false;
+                if (waiting) return true;
+                break;
+            }
+            case Kind::Release:
+                if (fingerDown_) touch(2, fingerX_, fingerY_);
+                break;
             case Kind::TouchDown:
                 touch(0, c.a, c.b);
                 break;
@@ -317,9 +444,10 @@ int Host::run() {
     if (pc_ < script_.size() && exitCode_ == kExitOk && !gStop) {
         // the script did not finish: an expectation it still held counts as failed
         for (std::size_t i = pc_; i < script_.size(); ++i)
-            if (script_[i].kind == ScriptCommand::Kind::ExpectScene ||
-                script_[i].kind == ScriptCommand::Kind::ExpectLog) {
-                say("script:" + std::to_string(script_[i].line) + ": expectation \"" + script_[i].text +
+            if (isExpectation(script_[i].kind)) {
+                const ScriptCommand& open = script_[i];
+                say("script:" + std::to_string(open.line) + ": expectation \"" +
+                    (open.node.empty() ? open.text : open.node + (open.text.empty() ? "" : " " + open.text)) +
                     "\" not reached");
                 exitCode_ = kExitExpectationFailed;
                 break;

@@ -40,6 +40,10 @@ private:
     bool runScript(double gameTime, double wallTime);
     void pollScreens();
     void touch(int phase, double x, double y);
+    // A tap, press or drag on a named node; false when the run must end.
+    bool touchNode(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting);
+    // An expect-node or expect-text line; false when the run must end.
+    bool expectNode(const ScriptCommand& c, double wallTime, bool& waiting);
     void tilt(double x);
     bool screenshot(const std::string& file);
     void finish();
@@ -49,6 +53,10 @@ private:
     std::size_t pc_ = 0;
     double waitUntil_ = -1;    // game time the running wait ends at
     double expectUntil_ = -1;  // wall time the running expectation gives up at
+    double dragStart_ = -1;    // game time the running drag went down at
+    double dragFromX_ = 0, dragFromY_ = 0;
+    bool fingerDown_ = false;
+    double fingerX_ = 0, fingerY_ = 0;  // where the finger last was
     bool backgrounded_ = false;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;

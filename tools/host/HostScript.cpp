@@ -16,6 +16,25 @@ bool isIdentifier(const std::string& s) {
     return true;
 }
 
+// Node names are single words; "//" is added by the search, so a name must not start with '/'.
+bool isNodeName(const std::string& s) {
+    return !s.empty() && s[0] != '/';
+}
+
+// The text of `raw` after its first `skip` words, trimmed.
+std::string restAfterWords(const std::string& raw, int skip) {
+    std::size_t at = 0;
+    for (int i = 0; i < skip; ++i) {
+        at = raw.find_first_not_of(" \t", at);
+        at = raw.find_first_of(" \t", at);
+        if (at == std::string::npos) return "";
+    }
+    std::string rest = raw.substr(at);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    rest.erase(rest.find_last_not_of(" \t\r") + 1);
+    return rest;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
@@ -78,12 +97,36 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail("bad time-out \"" + w[2] + "\"");
         } else if (verb == "expect-log") {
             if (w.size() < 2) return fail("expect-log wants the text to wait for");
-            auto start = raw.find("expect-log") + std::string("expect-log").size();
-            std::string rest = raw.substr(start);
-            rest.erase(0, rest.find_first_not_of(" \t"));
-            rest.erase(rest.find_last_not_of(" \t\r") + 1);
             cmd.kind = ScriptCommand::Kind::ExpectLog;
-            cmd.text = rest;
+            cmd.text = restAfterWords(raw, 1);
+            cmd.a = kDefaultExpectTimeout;
+        } else if (verb == "tap" || verb == "press") {
+            if (w.size() != 2 || !isNodeName(w[1])) return fail(verb + " wants one node name");
+            cmd.kind = verb == "tap" ? ScriptCommand::Kind::Tap : ScriptCommand::Kind::Press;
+            cmd.node = w[1];
+        } else if (verb == "release") {
+            if (w.size() != 1) return fail("release takes no argument");
+            cmd.kind = ScriptCommand::Kind::Release;
+        } else if (verb == "drag") {
+            cmd.c = kDefaultDragSeconds;
+            if (w.size() < 4 || w.size() > 5 || !isNodeName(w[1]) || !parseNumber(w[2], cmd.a) ||
+                !parseNumber(w[3], cmd.b) || (w.size() == 5 && (!parseNumber(w[4], cmd.c) || cmd.c < 0)))
+                return fail("drag wants a node name, DX DY and optional seconds");
+            cmd.kind = ScriptCommand::Kind::Drag;
+            cmd.node = w[1];
+        } else if (verb == "expect-node") {
+            if (w.size() < 2 || w.size() > 3 || !isNodeName(w[1]))
+                return fail("expect-node wants a node name and an optional time-out");
+            cmd.kind = ScriptCommand::Kind::ExpectNode;
+            cmd.node = w[1];
+            cmd.a = kDefaultExpectTimeout;
+            if (w.size() == 3 && (!parseNumber(w[2], cmd.a) || cmd.a < 0))
+                return fail("bad time-out \"" + w[2] + "\"");
+        } else if (verb == "expect-text") {
+            if (w.size() < 3 || !isNodeName(w[1])) return fail("expect-text wants a node name and a text");
+            cmd.kind = ScriptCommand::Kind::ExpectText;
+            cmd.node = w[1];
+            cmd.text = restAfterWords(raw, 2);
             cmd.a = kDefaultExpectTimeout;
         } else {
             return fail("unknown command \"" + verb + "\"");

@@ -18,20 +18,34 @@ struct ScriptCommand {
         Foreground,
         Screenshot,
         ExpectScene,
-        ExpectLog
+        ExpectLog,
+        Tap,         // a node by name: down and up at its centre
+        Press,       // a node by name: down at its centre, the finger stays
+        Release,     // the finger that is down goes up where it is
+        Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
+        ExpectNode,  // a node by name is in the running scene and shown
+        ExpectText   // a node by name shows `text`
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    double a = 0, b = 0, c = 0;  // wait: seconds; touch: x y; tilt: x y z; expect-*: time-out (wall seconds)
-    std::string text;            // screenshot: file; expect-scene: screen class name; expect-log: text
+    // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds)
+    double a = 0, b = 0, c = 0;
+    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text
+    std::string text;
+    std::string node;  // tap, press, drag, expect-node, expect-text: the node's name
 };
 
-// Default time-out of expect-scene and expect-log, seconds of wall time.
+// Default time-out of the expectations, seconds of wall time; the node lines wait as long for
+// their node to be shown before they fail.
 inline constexpr double kDefaultExpectTimeout = 30.0;
+// Default length of a drag, seconds of game time.
+inline constexpr double kDefaultDragSeconds = 0.5;
 
 // Parses a script: one command a line, '#' starts a comment, blank lines are skipped.
 //   wait S | touch down|move|up X Y | tilt X Y Z | background | foreground
 //   screenshot FILE.png | expect-scene NAME [TIMEOUT] | expect-log TEXT (the rest of the line)
+//   tap NODE | press NODE | release | drag NODE DX DY [SECONDS]
+//   expect-node NODE [TIMEOUT] | expect-text NODE TEXT (the rest of the line)
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 

@@ -28,7 +28,15 @@ void Ref::release() {
         ENGINE_CHECK(before > 0);  // over-release: keep the object rather than free it twice
         return;
     }
-    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        life_.reset();  // weak handles read null while the destructors run
+        delete this;
+    }
+}
+
+std::weak_ptr<void> Ref::lifeWatch() const {
+    if (!life_) life_ = std::make_shared<char>(0);
+    return life_;
 }
 
 Ref* Ref::autorelease() {

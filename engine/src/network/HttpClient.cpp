@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -68,6 +69,9 @@ struct Task {
     HttpRequest::Type type = HttpRequest::Type::Get;
     std::vector<std::string> headers;
     std::vector<char> body;
+    // the request's own time-outs, when it set them
+    std::optional<int> connectTimeout;
+    std::optional<int> readTimeout;
 };
 
 struct Outcome {
@@ -264,14 +268,14 @@ Outcome HttpClient::Impl::perform(const Task& task) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 
-    const int connectTimeout = connectTimeout_.load();
+    const int connectTimeout = task.connectTimeout.value_or(connectTimeout_.load());
     if (connectTimeout > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
     Transfer transfer;
     transfer.curl = curl;
     transfer.stopping = &stopping_;
     transfer.out = &out;
     transfer.start = transfer.lastActivity = Clock::now();
-    transfer.readTimeout = readTimeout_.load();
+    transfer.readTimeout = task.readTimeout.value_or(readTimeout_.load());
 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -413,6 +417,8 @@ void HttpClient::send(HttpRequest* request) {
         Task task{RequestHold(request), request->getUrl(), request->getRequestType(), request->getHeaders(),
                   std::vector<char>(request->getRequestData(),
                                     request->getRequestData() + request->getRequestDataSize())};
+        if (request->hasTimeoutForConnect()) task.connectTimeout = request->getTimeoutForConnect();
+        if (request->hasTimeoutForRead()) task.readTimeout = request->getTimeoutForRead();
         {
             std::lock_guard<std::mutex> lock(impl_->mutex_);
             if (impl_->stopping_) return;

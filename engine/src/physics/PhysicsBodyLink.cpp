@@ -3,6 +3,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeAttachment.h"
 
 namespace engine {
 
@@ -10,15 +11,11 @@ namespace {
 const char* const kLinkName = "__physics_body";
 }
 
-// The tie between a node and its body: an invisible child of the node, so it enters and
-// leaves the stage with the node and goes when the node goes.
-class PhysicsBodyLink : public Node {
+// The tie between a node and its body: an attachment of the node (not a child, so the node's
+// children are only its own), entering and leaving the stage with it and going when it goes.
+class PhysicsBodyLink : public NodeAttachment {
 public:
-    explicit PhysicsBodyLink(PhysicsBody* body) : body_(body) {
-        body_->retain();
-        setName(kLinkName);
-        setVisible(false);
-    }
+    explicit PhysicsBodyLink(PhysicsBody* body) : body_(body) { body_->retain(); }
     ~PhysicsBodyLink() override {
         body_->removeFromWorld();
         body_->node_ = nullptr;
@@ -29,9 +26,7 @@ public:
 
     void attach(Node* owner) { body_->node_ = owner; }
 
-    void onEnter() override {
-        Node::onEnter();
-        Node* owner = getParent();
+    void onNodeEnter(Node* owner) override {
         if (!owner || body_->node_ != owner) return;
         // the nearest physics scene above: a screen may be a scene of its own inside the
         // physics holder scene
@@ -47,13 +42,10 @@ public:
         body_->nodeSynced_ = true;
     }
 
-    void onExit() override {
+    void onNodeExit(Node*) override {
         body_->removeFromWorld();
         body_->nodeSynced_ = false;
-        Node::onExit();
     }
-
-    void visit(DrawContext&, const AffineTransform&) override {}
 
 private:
     PhysicsBody* body_;
@@ -61,24 +53,26 @@ private:
 
 void setPhysicsBody(Node* node, PhysicsBody* body) {
     if (!node) return;
-    if (auto* old = dynamic_cast<PhysicsBodyLink*>(node->getChildByName(kLinkName))) {
+    if (auto* old = dynamic_cast<PhysicsBodyLink*>(node->getAttachment(kLinkName))) {
         if (old->body() == body) return;
         old->body()->removeFromWorld();
         old->body()->node_ = nullptr;
-        node->removeChild(old, true);
+        node->setAttachment(kLinkName, nullptr);
     }
     if (!body) return;
     // a body belongs to one node at a time
     if (body->node_ && body->node_ != node) setPhysicsBody(body->node_, nullptr);
     auto* link = new PhysicsBodyLink(body);
     link->attach(node);
-    node->addChild(link);
+    node->setAttachment(kLinkName, link);
     link->release();
+    // a node already on stage brings its new body into the world now
+    if (node->isRunning()) link->onNodeEnter(node);
 }
 
 PhysicsBody* getPhysicsBody(const Node* node) {
     if (!node) return nullptr;
-    auto* link = dynamic_cast<PhysicsBodyLink*>(node->getChildByName(kLinkName));
+    auto* link = dynamic_cast<PhysicsBodyLink*>(node->getAttachment(kLinkName));
     return link ? link->body() : nullptr;
 }
 

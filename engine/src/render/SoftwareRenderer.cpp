@@ -143,7 +143,7 @@ bool SoftwareRenderer::renderScene(Scene* scene, Image& out) {
     clips_.clear();
     applyClip();
     clear(Color4B(0, 0, 0, 255));
-    scene->visit(*this, AffineTransform::kIdentity);
+    Node::drawTree(scene, *this);
     clips_.clear();
     applyClip();
     return canvas_.copyTo(out);

@@ -44,14 +44,19 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
     if (!image || image->isEmpty()) return nullptr;
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second;
     auto* tex = new Texture2D();
     if (!tex->initWithImage(*image)) {
         tex->release();
         return nullptr;
     }
-    textures_[key] = tex;
+    // a picture added again under its key replaces the old one (a new screenshot, a new ad)
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        it->second->release();  // users that hold the old texture keep it
+        it->second = tex;
+    } else {
+        textures_[key] = tex;
+    }
     return tex;
 }
 

@@ -169,7 +169,7 @@ void Director::end() {
 }
 
 void Director::drawScene(DrawContext& context) {
-    if (running_) running_->visit(context, AffineTransform::kIdentity);
+    Node::drawTree(running_, context);
 }
 
 }  // namespace engine

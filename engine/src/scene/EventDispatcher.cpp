@@ -138,8 +138,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type, const st
         // Front-most first: the reverse of drawing order over the running scene.
         std::unordered_map<const Node*, std::size_t> rank;
         if (Scene* scene = Director::getInstance()->getRunningScene()) {
-            std::vector<Node*> order;
-            scene->collectDrawOrder(order);
+            std::vector<Node*> order = Node::drawingOrder(scene);
             for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = order.size() - i;
         }
         std::vector<EventListener*> ranked;

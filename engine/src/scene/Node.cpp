@@ -6,7 +6,9 @@
 #include "engine/scene/Action.h"
 #include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/DrawContext.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/NodeAttachment.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "engine/scene/Touch.h"
@@ -25,6 +27,8 @@ Node::~Node() {
         c->release();
     }
     children_.clear();
+    for (auto& [key, a] : attachments_) a->release();
+    attachments_.clear();
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
@@ -263,7 +267,38 @@ void Node::onEnter() {
     for (Node* c : copy)
         if (c->parent_ == this && !c->running_) c->onEnter();
     releaseAll(copy);
+    if (!attachments_.empty()) {
+        auto held = attachments_;
+        for (auto& [key, a] : held) a->retain();
+        for (auto& [key, a] : held) a->onNodeEnter(this);
+        for (auto& [key, a] : held) a->release();
+    }
     resume();
+}
+
+void Node::setAttachment(const std::string& key, NodeAttachment* attachment) {
+    for (auto it = attachments_.begin(); it != attachments_.end(); ++it) {
+        if (it->first != key) continue;
+        if (it->second == attachment) return;
+        NodeAttachment* old = it->second;
+        if (attachment) {
+            attachment->retain();
+            it->second = attachment;
+        } else {
+            attachments_.erase(it);
+        }
+        old->release();
+        return;
+    }
+    if (!attachment) return;
+    attachment->retain();
+    attachments_.emplace_back(key, attachment);
+}
+
+NodeAttachment* Node::getAttachment(const std::string& key) const {
+    for (const auto& [k, a] : attachments_)
+        if (k == key) return a;
+    return nullptr;
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -283,6 +318,12 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    if (!attachments_.empty()) {
+        auto held = attachments_;
+        for (auto& [key, a] : held) a->retain();
+        for (auto& [key, a] : held) a->onNodeExit(this);
+        for (auto& [key, a] : held) a->release();
+    }
     pause();
     running_ = false;
     enterTransitionFinished_ = false;
@@ -306,12 +347,60 @@ void Node::cleanup() {
 void Node::visit(DrawContext& context, const AffineTransform& parentWorld) {
     if (!visible_) return;
     AffineTransform world = getNodeToParentTransform().concat(parentWorld);
+    const float inherited = context.inheritedGlobalZ();
+    const float z = globalZOrder_ != 0.f ? globalZOrder_ : inherited;
+    context.setInheritedGlobalZ(z);
     std::vector<Node*> copy = retainedChildren();
     std::size_t i = 0;
     for (; i < copy.size() && copy[i]->localZOrder_ < 0; ++i) copy[i]->visit(context, world);
-    draw(context, world);
+    if (context.drawsInPass(z)) draw(context, world);
     for (; i < copy.size(); ++i) copy[i]->visit(context, world);
     releaseAll(copy);
+    context.setInheritedGlobalZ(inherited);
+}
+
+float Node::getEffectiveGlobalZOrder() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->globalZOrder_ != 0.f) return n->globalZOrder_;
+    return 0.f;
+}
+
+std::vector<Node*> Node::drawingOrder(Node* root) {
+    std::vector<Node*> order;
+    if (!root) return order;
+    root->collectDrawOrder(order);
+    std::vector<std::pair<float, Node*>> keyed;
+    keyed.reserve(order.size());
+    bool raised = false;
+    for (Node* n : order) {
+        keyed.emplace_back(n->getEffectiveGlobalZOrder(), n);
+        raised = raised || keyed.back().first != 0.f;
+    }
+    if (!raised) return order;
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+    return order;
+}
+
+void Node::drawTree(Node* root, DrawContext& context) {
+    if (!root) return;
+    std::vector<Node*> order;
+    root->collectDrawOrder(order);
+    std::vector<float> passes;
+    for (Node* n : order) passes.push_back(n->getEffectiveGlobalZOrder());
+    std::sort(passes.begin(), passes.end());
+    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+    context.setInheritedGlobalZ(0.f);
+    if (passes.size() <= 1) {
+        root->visit(context, AffineTransform::kIdentity);
+        return;
+    }
+    for (float z : passes) {
+        context.beginPass(z);
+        root->visit(context, AffineTransform::kIdentity);
+    }
+    context.endPasses();
 }
 
 void Node::collectDrawOrder(std::vector<Node*>& out) {

@@ -380,11 +380,16 @@ const SceneNodeDesc* resolvePath(const SceneNodeDesc& root, const std::string& p
     return n;
 }
 
+void setPair(KeyValue& out, const Pair& p) {
+    out = {p[0], p[1], 0.f};
+}
+
 TrackProperty readProperty(const Reader& r, const picojson::value& v, int line) {
     static const std::map<std::string, TrackProperty> t = {
         {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
         {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
-        {"visible", TrackProperty::Visible},
+        {"visible", TrackProperty::Visible},   {"color", TrackProperty::Color},
+        {"spriteFrame", TrackProperty::SpriteFrame}, {"event", TrackProperty::Event},
     };
     std::string s = r.string(v, "property", line);
     auto it = t.find(s);
@@ -469,10 +474,20 @@ void readTimeline(const Reader& r, const picojson::value& v, int parentLine, con
                             hasValue = true;
                             switch (t.property) {
                                 case TrackProperty::Position:
-                                    key.value = r.pair(kvv, kk, l);
+                                    setPair(key.value, r.pair(kvv, kk, l));
                                     break;
                                 case TrackProperty::Scale:
-                                    key.value = r.pairOrNumber(kvv, kk, l);
+                                    setPair(key.value, r.pairOrNumber(kvv, kk, l));
+                                    break;
+                                case TrackProperty::Color: {
+                                    Rgb c = r.rgb(kvv, kk, l);
+                                    key.value = {float(c[0]), float(c[1]), float(c[2])};
+                                    break;
+                                }
+                                case TrackProperty::SpriteFrame:
+                                case TrackProperty::Event:
+                                    key.text = r.string(kvv, kk, l);
+                                    if (key.text.empty()) r.fail(l, "\"value\" must not be empty");
                                     break;
                                 case TrackProperty::Rotation:
                                     key.value[0] = static_cast<float>(r.number(kvv, kk, l));
@@ -489,7 +504,9 @@ void readTimeline(const Reader& r, const picojson::value& v, int parentLine, con
                             r.fail(l, "unknown key \"" + kk + "\" in a keyframe");
                     }
                     if (!hasFrame || !hasValue) r.fail(kvl, "a keyframe needs \"frame\" and \"value\"");
-                    if (t.property == TrackProperty::Visible) key.tween = false;
+                    if (t.property == TrackProperty::Visible || t.property == TrackProperty::SpriteFrame ||
+                        t.property == TrackProperty::Event)
+                        key.tween = false;
                     t.keys.push_back(key);
                 }
                 if (t.keys.empty()) r.fail(kl, "a track needs at least one keyframe");
@@ -529,6 +546,12 @@ const char* trackPropertyName(TrackProperty property) {
             return "opacity";
         case TrackProperty::Visible:
             return "visible";
+        case TrackProperty::Color:
+            return "color";
+        case TrackProperty::SpriteFrame:
+            return "spriteFrame";
+        case TrackProperty::Event:
+            return "event";
     }
     return "?";
 }
@@ -612,9 +635,17 @@ std::shared_ptr<const SceneDocument> SceneDocument::parse(const char* data, std:
     return nullptr;
 }
 
-Pair SceneDocument::evaluate(const TimelineTrack& track, float frame) {
+const Keyframe* SceneDocument::keyAt(const TimelineTrack& track, float frame) {
     const auto& keys = track.keys;
-    if (keys.empty()) return {0.f, 0.f};
+    if (keys.empty()) return nullptr;
+    auto next = std::upper_bound(keys.begin(), keys.end(), frame + 1e-4f,
+                                 [](float f, const Keyframe& k) { return f < static_cast<float>(k.frame); });
+    return next == keys.begin() ? &keys.front() : &*(next - 1);
+}
+
+KeyValue SceneDocument::evaluate(const TimelineTrack& track, float frame) {
+    const auto& keys = track.keys;
+    if (keys.empty()) return {0.f, 0.f, 0.f};
     if (frame <= static_cast<float>(keys.front().frame)) return keys.front().value;
     if (frame >= static_cast<float>(keys.back().frame)) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), frame,
@@ -623,7 +654,9 @@ Pair SceneDocument::evaluate(const TimelineTrack& track, float frame) {
     const Keyframe& a = *(next - 1);
     if (!a.tween) return a.value;
     float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
-    return {a.value[0] + (b.value[0] - a.value[0]) * t, a.value[1] + (b.value[1] - a.value[1]) * t};
+    KeyValue out;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = a.value[i] + (b.value[i] - a.value[i]) * t;
+    return out;
 }
 
 }  // namespace engine::ui

@@ -177,6 +177,7 @@ void applyCommon(Node* n, const SceneNodeDesc& d, bool embeddedRoot) {
     if (d.cascadeOpacity) n->setCascadeOpacityEnabled(*d.cascadeOpacity);
     if (d.cascadeColor) n->setCascadeColorEnabled(*d.cascadeColor);
     n->setLocalZOrder(d.zOrder);
+    n->setGlobalZOrder(d.globalZOrder);
 }
 
 Node* loadTree(const std::string& file, FileStack& stack);

@@ -148,9 +148,20 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
         inner_->removeChild(child, cleanup);
     else
         Layout::removeChild(child, cleanup);
+    dropLostTracking();
 }
 void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     if (inner_) inner_->removeAllChildrenWithCleanup(cleanup);
+    dropLostTracking();
+}
+
+void ScrollView::dropLostTracking() {
+    if (trackedTouch_ < 0 || !trackedFromItem_) return;  // a touch on the view itself loses nothing
+    Widget* item = trackedFrom_.get();
+    bool inside = false;
+    for (const Node* n = item; n; n = n->getParent())
+        if (n == this) inside = true;
+    if (!item || !item->isRunning() || !inside) endTracking();
 }
 
 void ScrollView::fire(EventType type) {
@@ -190,13 +201,16 @@ void ScrollView::scrollBy(const Vec2& delta) {
     }
 }
 
-void ScrollView::beginTracking(Touch* touch) {
+void ScrollView::beginTracking(Touch* touch, Widget* from) {
     trackedTouch_ = touch->getId();
+    trackedFrom_ = from;
+    trackedFromItem_ = from != nullptr;
     trackStart_ = touch->getLocation();
     dragging_ = false;
 }
 
 void ScrollView::trackMove(Touch* touch, Widget* child) {
+    dropLostTracking();
     if (touch->getId() != trackedTouch_) return;
     if (!dragging_) {
         if (touch->getLocation().distance(trackStart_) <= dragThreshold_) return;
@@ -213,6 +227,8 @@ void ScrollView::trackMove(Touch* touch, Widget* child) {
 void ScrollView::endTracking() {
     bool was = dragging_;
     trackedTouch_ = -1;
+    trackedFrom_.reset();
+    trackedFromItem_ = false;
     dragging_ = false;
     if (was) onDragEnded();
 }
@@ -224,7 +240,8 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     }
     switch (type) {
         case TouchEventType::Began:
-            if (trackedTouch_ < 0) beginTracking(touch);
+            dropLostTracking();
+            if (trackedTouch_ < 0) beginTracking(touch, sender != this ? sender : nullptr);
             break;
         case TouchEventType::Moved:
             trackMove(touch, sender);
@@ -238,6 +255,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
+    dropLostTracking();
     if (touch->getId() == trackedTouch_) return false;  // a child claimed it and reported it already
     if (!Layout::onTouchBegan(touch, event)) return false;
     beginTracking(touch);

@@ -1,3 +1,4 @@
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,21 @@ std::string path(int group) {
     return std::string("/prd/") + kGroupNames[group] + ".json.encrypted.zip";
 }
 
+// Each group its own version, so one group's version stored in another's field shows.
+int groupVersion(int version, int group) {
+    return version == 0 ? 0 : version * 10 + group;
+}
+
+std::array<int, 5> groupVersions(int version) {
+    return {groupVersion(version, 1), groupVersion(version, 2), groupVersion(version, 3),
+            groupVersion(version, 4), groupVersion(version, 5)};
+}
+
+// The player's five group versions, in group order.
+std::array<int, 5> playerVersions(const PlayerEntity& p) {
+    return {p.install_app_version, p.parameter_version, p.word_version, p.story_version, p.banner_version};
+}
+
 void writeFile(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
     out << text;
@@ -54,7 +70,7 @@ protected:
     void serve(int serverVersion, int everyTime, const std::string& tag) {
         server_.reset();
         writeFile(data_ / "version.json",
-                  logotest::documentJson({logotest::versionTable(serverVersion, everyTime)}));
+                  logotest::documentJson({logotest::versionTableOf(groupVersions(serverVersion), everyTime)}));
         for (int g = 1; g < kMasterTypeCount; ++g)
             writeFile(data_ / (std::string(kGroupNames[g]) + ".json"),
                       logotest::documentJson(logotest::simpleGroup(g, 2, tag)));
@@ -73,18 +89,23 @@ protected:
         PlayerEntity p;
         PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
         p.already_download_masterdata = alreadyDownloaded;
-        p.install_app_version = p.parameter_version = p.word_version = p.story_version = p.banner_version =
-            version;
+        const std::array<int, 5> v = groupVersions(version);
+        p.install_app_version = v[0];
+        p.parameter_version = v[1];
+        p.word_version = v[2];
+        p.story_version = v[3];
+        p.banner_version = v[4];
         PlayerDAO<PlayerEntity>::getInstance()->updateData(p);
         GameManager::destroy();
         ASSERT_NE(GameManager::getInstance(), nullptr);
     }
 
     // Runs the sequence until it hands over or gives up (bounded wait for the client thread).
-    void run(bool versionUp) {
+    // Without `versionUp` the common service compares the stored app version.
+    void run(std::optional<bool> versionUp) {
         offline_.reset();
         LogoSceneFlow::Hooks hooks;
-        hooks.checkVersionUp = [versionUp] { return versionUp; };
+        if (versionUp) hooks.checkVersionUp = [up = *versionUp] { return up; };
         hooks.initData = [this](bool offline) { offline_ = offline; };
         flow_ = std::make_unique<LogoSceneFlow>(hooks);
         flow_->start();
@@ -133,9 +154,8 @@ TEST_F(LogoSceneFlowTest, WhichGroupsAreDownloaded) {
         ASSERT_TRUE(offline_.has_value());
         EXPECT_FALSE(*offline_);
         EXPECT_EQ(hits(), c.hits);
-        const PlayerEntity p = GameManager::getInstance()->getPlayerEntity();
-        EXPECT_EQ(p.parameter_version, c.playerVersionAfter);
-        EXPECT_EQ(p.banner_version, c.playerVersionAfter);
+        EXPECT_EQ(playerVersions(GameManager::getInstance()->getPlayerEntity()),
+                  groupVersions(c.playerVersionAfter));
         for (int g = 0; g < kMasterTypeCount; ++g)
             EXPECT_EQ(flow_->isFinished(static_cast<kMasterType>(g)), c.hits[g] == 1);
         EXPECT_TRUE(engine::MessageBox::recent().empty());
@@ -202,17 +222,14 @@ TEST_F(LogoSceneFlowTest, FailedDownloads) {
         }
         // the failed group's version is not advanced, so the next start asks again
         const std::string failed = c.failPrefix;
-        if (failed == "/prd/parameter") {
-            EXPECT_EQ(p.parameter_version, 1);
-        } else if (failed == "/prd/word") {
-            EXPECT_EQ(p.word_version, 1);
-        } else if (failed == "/prd/story") {
-            EXPECT_EQ(p.story_version, 1);
-        } else if (failed == "/prd/banner") {
-            EXPECT_EQ(p.banner_version, 1);
-        }
-        if (failed == "/prd/word" || failed == "/prd/story" || failed == "/prd/banner") {
-            EXPECT_EQ(p.parameter_version, 2);  // groups before the failure were stored
+        // groups before the failure advance, the failed group and those after it do not
+        int failedGroup = 0;
+        for (int g = 1; g < kMasterTypeCount; ++g)
+            if (failed == std::string("/prd/") + kGroupNames[g]) failedGroup = g;
+        if (failedGroup > 0) {
+            std::array<int, 5> expected = groupVersions(1);
+            for (int g = 1; g < failedGroup; ++g) expected[g - 1] = groupVersion(2, g);
+            EXPECT_EQ(playerVersions(p), expected);
         }
         const std::string after =
             logotest::dumpTable(dir_.db(), "grade") + logotest::dumpTable(dir_.db(), "tutorial") +
@@ -223,6 +240,47 @@ TEST_F(LogoSceneFlowTest, FailedDownloads) {
         if (failed == "/prd/story") {
             EXPECT_EQ(logotest::dumpTable(dir_.db(), "speaker"), "1|old1|1.5|\n2|old2|1.5|\n");
         }
+    }
+}
+
+// A start-up killed right after its imports, before any save: the imports' own record of
+// the versions and of stored data lets the next start go offline with the stored tables.
+TEST_F(LogoSceneFlowTest, KillAfterTheImportsThenAnOfflineStart) {
+    struct Case {
+        const char* what;
+        const char* failPrefix;  // group that fails on the first start, "" for none
+        bool expectOffline;
+    };
+    const std::vector<Case> cases = {
+        {"every group imported", "", true},
+        {"the last group failed", "/prd/banner", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(3, 0, "first");
+        if (*c.failPrefix) server_->setFailure(c.failPrefix, standin::parseFailMode("500"));
+        storedPlayer(0, 0);
+        run(true);
+        // the kill: the manager's memory is lost unsaved
+        GameManager::destroy();
+        const std::string tables = logotest::dumpTable(dir_.db(), "grade");
+
+        server_.reset();
+        AppSettings::getInstance()->setStorageHost("http://127.0.0.1:1");
+        engine::MessageBox::clearRecent();
+        run(std::nullopt);
+        std::array<int, 5> stored = groupVersions(3);
+        if (*c.failPrefix) stored[4] = 0;
+        EXPECT_EQ(playerVersions(GameManager::getInstance()->getPlayerEntity()), stored);
+        if (c.expectOffline) {
+            EXPECT_EQ(offline_, std::optional<bool>(true));
+            EXPECT_TRUE(engine::MessageBox::recent().empty());
+        } else {
+            // data never stored whole stays a first start
+            EXPECT_TRUE(flow_->isStuck());
+            EXPECT_EQ(engine::MessageBox::recent().size(), 1u);
+        }
+        EXPECT_EQ(logotest::dumpTable(dir_.db(), "grade"), tables);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,7 +107,8 @@ inline std::vector<TableDoc> simpleGroup(int group, int rows, const std::string&
     return out;
 }
 
-inline TableDoc versionTable(int version, int everyTime) {
+// versions in the order install_app, parameter, word, story, banner
+inline TableDoc versionTableOf(const std::array<int, 5>& versions, int everyTime) {
     TableDoc t{"version_info",
                {{"id", "INTEGER PRIMARY KEY NOT NULL"},
                 {"parameter_version", "INTEGER NOT NULL"},
@@ -116,9 +118,13 @@ inline TableDoc versionTable(int version, int everyTime) {
                 {"install_app_version", "INTEGER NOT NULL"},
                 {"every_time_update", "INTEGER NOT NULL"}},
                {}};
-    const std::string v = std::to_string(version);
-    t.rows.push_back({"1", v, v, v, v, v, std::to_string(everyTime)});
+    auto v = [&versions](std::size_t i) { return std::to_string(versions[i]); };
+    t.rows.push_back({"1", v(1), v(2), v(3), v(4), v(0), std::to_string(everyTime)});
     return t;
+}
+
+inline TableDoc versionTable(int version, int everyTime) {
+    return versionTableOf({version, version, version, version, version}, everyTime);
 }
 
 // Rows of a table as text ("|" between cells), or "<none>" when it does not exist.

@@ -519,6 +519,36 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentServerAndACutOffBodyIsNoSuccess) {
     EXPECT_TRUE(replies_[1].body.empty());
 }
 
+TEST_F(HttpClientTest, ARequestsOwnReadTimeOutHoldsForItAloneAndLeavesTheClientsSetting) {
+    LoopbackServer server;
+    auto* own = new HttpRequest();
+    own->setTimeoutForRead(1);
+    EXPECT_TRUE(own->hasTimeoutForRead());
+    EXPECT_FALSE(own->hasTimeoutForConnect());
+    const auto start = Clock::now();
+    send(server.url("/slow/5000"), HttpRequest::Type::Get, {}, {}, own);
+    ASSERT_TRUE(pumpReplies(1, 6000));
+    const double took = secondsSince(start);
+    EXPECT_FALSE(replies_[0].succeed);
+    EXPECT_GT(took, 0.7);
+    EXPECT_LT(took, 3.5);
+    EXPECT_EQ(client_->getTimeoutForRead(), HttpClient::kDefaultReadTimeout);
+
+    // a request without its own waits out the same slow reply under the client's 60 s
+    send(server.url("/slow/1500"));
+    ASSERT_TRUE(pumpReplies(2, 6000));
+    EXPECT_TRUE(replies_[1].succeed);
+    EXPECT_GT(secondsSince(start) - took, 1.3);
+
+    // an own limit of 0 means none, whatever the client says
+    client_->setTimeoutForRead(1);
+    auto* none = new HttpRequest();
+    none->setTimeoutForRead(0);
+    send(server.url("/slow/1500"), HttpRequest::Type::Get, {}, {}, none);
+    ASSERT_TRUE(pumpReplies(3, 6000));
+    EXPECT_TRUE(replies_[2].succeed);
+}
+
 TEST_F(HttpClientTest, EmptiedCallbackIsPerformedAndDeliversNothing) {
     LoopbackServer server;
     TrackedRequest::Probe early, late, after;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "BowlFixture.h"
 #include "engine/physics/PhysicsBody.h"
@@ -58,6 +59,11 @@ TEST_F(PhysicsSceneTest, BodyJoinsWhenItsNodeEntersAndTheNodeFollowsIt) {
     PhysicsBody* body = engine::getPhysicsBody(orb);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->getNode(), orb);
+    Node* petal = Node::create();
+    orb->addChild(petal);
+    // the body's tie is no child: the node's children are its own
+    EXPECT_EQ(orb->getChildren(), std::vector<Node*>{petal});
+    EXPECT_EQ(orb->findChildByName("//__physics_body"), nullptr);
     layer_->addChild(orb);
     EXPECT_TRUE(world_->getAllBodies().empty());  // the scene is not on the stage yet
     start();

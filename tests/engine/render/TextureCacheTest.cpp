@@ -62,7 +62,7 @@ TEST_F(TextureCacheTest, MissingOrBrokenFilesGiveNull) {
     EXPECT_EQ(cache->addImage(nullptr, "k"), nullptr);
 }
 
-TEST_F(TextureCacheTest, DecodedImagesAddUnderTheirKeyUntilRemoved) {
+TEST_F(TextureCacheTest, DecodedImagesAddUnderTheirKeyAndAddingAgainReplaces) {
     auto* cache = TextureCache::getInstance();
     const std::vector<unsigned char> red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
     Image a, b;
@@ -71,16 +71,21 @@ TEST_F(TextureCacheTest, DecodedImagesAddUnderTheirKeyUntilRemoved) {
     const std::string key = dir.file("writable/infeedAd.png");
     engine::Texture2D* first = cache->addImage(&a, key);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(cache->addImage(&b, key), first);  // an existing key wins
-    EXPECT_EQ(first->getImage().getData()[0], 255);
-    cache->removeTextureForKey(key);
-    engine::Texture2D* second = cache->addImage(&b, key);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->getImage().getData()[2], 255);
     // a sprite made from the key finds the cached texture without reading the file
-    Sprite* sprite = Sprite::create(key);
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getTexture(), second);
+    Sprite* old = Sprite::create(key);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->getTexture(), first);
+    engine::Texture2D* second = cache->addImage(&b, key);  // the second screenshot
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(cache->getTextureForKey(key), second);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+    EXPECT_EQ(second->getImage().getData()[2], 255);
+    EXPECT_EQ(old->getTexture()->getImage().getData()[0], 255);  // still the old picture
+    EXPECT_EQ(Sprite::create(key)->getTexture(), second);
+    Image empty;
+    EXPECT_EQ(cache->addImage(&empty, key), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(key), second);  // a bad image replaces nothing
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedKeepsWhatSpritesAndFramesHold) {

@@ -122,6 +122,53 @@ TEST_F(EventTest, TouchesGoFrontMostFirstAndSwallowingClaimStopsTheRest) {
                                            "back:ended", "front:ended"}));
 }
 
+TEST_F(EventTest, GlobalZOrdersTouchesAcrossTheSceneAndEqualValuesKeepGraphOrder) {
+    // panel (z 0) holds button; cover (z 9) is a later sibling over it in graph order
+    Node* panel = Node::create();
+    Node* button = Node::create();
+    Node* cover = Node::create();
+    Node* coverChild = Node::create();
+    scene->addChild(panel, 0);
+    panel->addChild(button);
+    scene->addChild(cover, 9);
+    cover->addChild(coverChild);
+    listen(panel, "panel", false, false);
+    listen(button, "button", false, false);
+    listen(cover, "cover", false, false);
+    listen(coverChild, "coverChild", false, false);
+    struct Case {
+        float panelZ, coverZ;
+        std::vector<std::string> began;
+    };
+    const Case cases[] = {
+        {0, 0, {"coverChild:began", "cover:began", "button:began", "panel:began"}},
+        // the panel's children come along with it
+        {1000, 0, {"button:began", "panel:began", "coverChild:began", "cover:began"}},
+        // equal global z: graph order again
+        {5, 5, {"coverChild:began", "cover:began", "button:began", "panel:began"}},
+        {-1, 0, {"coverChild:began", "cover:began", "button:began", "panel:began"}},
+        {0, -1, {"button:began", "panel:began", "coverChild:began", "cover:began"}},
+    };
+    for (const auto& c : cases) {
+        panel->setGlobalZOrder(c.panelZ);
+        cover->setGlobalZOrder(c.coverZ);
+        j.clear();
+        view->handleTouchBegan(0, {10, 10});
+        view->handleTouchCancelled(0, {10, 10});
+        EXPECT_EQ(j, c.began) << c.panelZ << " " << c.coverZ;
+    }
+    // a child's own value wins over the inherited one
+    panel->setGlobalZOrder(1000);
+    cover->setGlobalZOrder(0);
+    button->setGlobalZOrder(-5);
+    EXPECT_FLOAT_EQ(button->getEffectiveGlobalZOrder(), -5);
+    EXPECT_FLOAT_EQ(coverChild->getEffectiveGlobalZOrder(), 0);
+    j.clear();
+    view->handleTouchBegan(0, {10, 10});
+    view->handleTouchCancelled(0, {10, 10});
+    EXPECT_EQ(j, (std::vector<std::string>{"panel:began", "coverChild:began", "cover:began", "button:began"}));
+}
+
 TEST_F(EventTest, OffStageListenersAreSkippedAndRemovedWithTheirNode) {
     Node* on = Node::create();
     scene->addChild(on);

@@ -113,6 +113,15 @@ TEST(SceneDocument, BrokenDocumentsGiveTheLine) {
         {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": "
          "\"visible\", \"keys\": [\n{\"frame\": 0, \"value\": 1}]}]}}",
          3, "true or false"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": "
+         "\"color\", \"keys\": [\n{\"frame\": 0, \"value\": [1, 2]}]}]}}",
+         3, "three numbers"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": "
+         "\"spriteFrame\", \"keys\": [\n{\"frame\": 0, \"value\": \"\"}]}]}}",
+         3, "must not be empty"},
+        {"{\"root\": {\"kind\": \"Node\"},\n\"timeline\": {\"tracks\": [{\"node\": \"\", \"property\": "
+         "\"event\", \"keys\": [\n{\"frame\": 0, \"value\": 3}]}]}}",
+         3, "string"},
         {"{\"nodes\": {}}", 1, "unknown key"},
         {"[1, 2]", 1, "must be an object"},
         {"{\"root\": {\"kind\": \"File\", \"name\": \"x\"}}", 1, "needs \"file\""},

@@ -1,6 +1,10 @@
 #include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -100,6 +104,22 @@ TEST_F(SceneFile, MissingOrUnreadableFilesGiveNullAndALogLineWithTheFile) {
     EXPECT_EQ(SceneReader::loadDocument(kPopup, &error), nullptr);
     EXPECT_NE(error.find("popup_test.csb:1:"), std::string::npos) << error;
     EXPECT_EQ(SceneReader::createNode(kPopup), nullptr);
+}
+
+TEST_F(SceneFile, GlobalZFromTheFileRaisesTheNodeOverLaterSiblings) {
+    const std::string text = R"({"root": {"kind": "Node", "name": "root", "children": [
+      {"kind": "Node", "name": "panel", "globalZOrder": 1000, "children": [{"kind": "Node", "name": "cell"}]},
+      {"kind": "Node", "name": "window", "zOrder": 7}]}})";
+    auto doc = engine::ui::SceneDocument::parse(text.data(), text.size(), nullptr);
+    ASSERT_TRUE(doc);
+    Node* root = SceneReader::createNode(*doc);
+    ASSERT_NE(root, nullptr);
+    Node* panel = root->getChildByName("panel");
+    EXPECT_FLOAT_EQ(panel->getGlobalZOrder(), 1000.f);
+    std::vector<Node*> order = Node::drawingOrder(root);
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[2], panel);  // after the window although before it in the tree
+    EXPECT_EQ(order[3]->getName(), "cell");
 }
 
 class Timeline : public UiTest {
@@ -239,6 +259,97 @@ TEST_F(Timeline, FramesSetBeforeRunningShowWhenItStarts) {
     EXPECT_FLOAT_EQ(other->getChildByName("window")->getScale(), 1.f);  // no target yet
     other->runAction(t);
     EXPECT_FLOAT_EQ(other->getChildByName("window")->getScale(), 0.5f);
+}
+
+
+// Colour, picture and event tracks, on a document of its own.
+class TimelineTracks : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        const std::string text = R"({"root": {"kind": "Node", "name": "root", "children": [
+          {"kind": "Sprite", "name": "face", "texture": "test/window.png"}]},
+          "timeline": {"frameRate": 60, "animations": [{"name": "blink", "start": 0, "end": 10}],
+          "tracks": [
+            {"node": "face", "property": "color", "keys": [
+              {"frame": 0, "value": [255, 255, 255]}, {"frame": 10, "value": [55, 155, 255]}]},
+            {"node": "face", "property": "spriteFrame", "keys": [
+              {"frame": 0, "value": "test/window.png"}, {"frame": 5, "value": "face_shut"}]},
+            {"node": "", "property": "event", "keys": [
+              {"frame": 0, "value": "start"}, {"frame": 4, "value": "mid"}, {"frame": 10, "value": "end"}]},
+            {"node": "face", "property": "event", "keys": [{"frame": 4, "value": "face_mid"}]}]}})";
+        std::string error;
+        doc_ = engine::ui::SceneDocument::parse(text.data(), text.size(), &error);
+        ASSERT_TRUE(doc_) << error;
+        root_ = SceneReader::createNode(*doc_);
+        ASSERT_NE(root_, nullptr);
+        scene_->addChild(root_);
+        face_ = dynamic_cast<engine::Sprite*>(root_->getChildByName("face"));
+        ASSERT_NE(face_, nullptr);
+        // a second picture as a named frame: a 2 x 1 part of the same texture
+        auto* frame = engine::SpriteFrame::createWithTexture(face_->getTexture(), engine::Rect(0, 0, 2, 1));
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "face_shut");
+        timeline_ = ActionTimeline::create(doc_);
+        root_->runAction(timeline_);
+        timeline_->setFrameEventCallFunc(
+            [this](const std::string& event, Node* node) { j_.push_back(event + "@" + node->getName()); });
+        timeline_->setLastFrameCallFunc([this] { j_.push_back("last"); });
+    }
+    std::shared_ptr<const engine::ui::SceneDocument> doc_;
+    Node* root_ = nullptr;
+    engine::Sprite* face_ = nullptr;
+    ActionTimeline* timeline_ = nullptr;
+    std::vector<std::string> j_;
+};
+
+TEST_F(TimelineTracks, ColourTweensAndThePictureSwapsAtItsKey) {
+    const engine::Size whole = face_->getContentSize();
+    timeline_->play("blink", false);
+    EXPECT_EQ(face_->getColor(), engine::Color3B(255, 255, 255));
+    ticks(4);  // frame 4: still the first picture, colour 40% of the way
+    EXPECT_EQ(face_->getColor(), engine::Color3B(175, 215, 255));
+    EXPECT_EQ(face_->getContentSize(), whole);
+    ticks(1);
+    EXPECT_EQ(face_->getContentSize(), engine::Size(2, 1));
+    ticks(5);
+    EXPECT_EQ(face_->getColor(), engine::Color3B(55, 155, 255));
+    timeline_->gotoFrameAndPause(2);  // back before the swap: the first picture again
+    EXPECT_EQ(face_->getContentSize(), whole);
+}
+
+TEST_F(TimelineTracks, EventsFireAtTheirFramesInOrderBeforeTheLastFrameCallback) {
+    std::vector<std::string> codeCalls;
+    timeline_->addFrameCallFunc(4, "code", [&] { j_.push_back("code"); });
+    timeline_->addFrameCallFunc(7, "gone", [&] { j_.push_back("gone"); });
+    timeline_->removeFrameCallFunc("gone");
+    timeline_->play("blink", false);
+    EXPECT_EQ(j_, (std::vector<std::string>{"start@root"}));
+    ticks(3);
+    EXPECT_EQ(j_.size(), 1u);
+    ticks(2);  // frames 4 and 5 passed in two ticks: each event once
+    EXPECT_EQ(j_, (std::vector<std::string>{"start@root", "mid@root", "face_mid@face", "code"}));
+    j_.clear();
+    ticks(10);
+    EXPECT_EQ(j_, (std::vector<std::string>{"end@root", "last"}));
+    j_.clear();
+    timeline_->gotoFrameAndPause(4);  // showing a frame fires nothing
+    ticks(2);
+    EXPECT_TRUE(j_.empty());
+}
+
+TEST_F(TimelineTracks, ALoopFiresItsEventsEachRoundAndAPlayFromACallbackEndsTheTick) {
+    timeline_->play("blink", true);
+    ticks(12);  // one round: 0..10, then the first frame again
+    EXPECT_EQ(j_, (std::vector<std::string>{"start@root", "mid@root", "face_mid@face", "end@root", "last",
+                                            "start@root"}));
+    j_.clear();
+    timeline_->setFrameEventCallFunc([this](const std::string& event, Node*) {
+        j_.push_back(event);
+        if (event == "mid") timeline_->gotoFrameAndPause(0);
+    });
+    ticks(5);
+    EXPECT_EQ(j_, std::vector<std::string>{"mid"});  // "face_mid" of the same frame is dropped
+    EXPECT_FALSE(timeline_->isPlaying());
 }
 
 }  // namespace

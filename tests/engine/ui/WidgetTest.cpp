@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -223,6 +224,34 @@ TEST_F(List, TapHitsTheItemButtonAndADragScrollsInstead) {
     for (auto& k : kinds_) k.clear();
     tap(Vec2(300, 420));  // above the view: the clipped first item is not hit
     for (auto& k : kinds_) EXPECT_TRUE(k.empty());
+}
+
+TEST_F(List, AnItemRemovedUnderTheFingerEndsTheTrackingForItsTouch) {
+    struct Case {
+        const char* how;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"removeItem", [this] { list_->removeItem(0); }},
+        {"removeFromParent", [this] { list_->getItem(0)->removeFromParent(); }},
+        {"removeAllItems", [this] { list_->removeAllItems(); }},
+    };
+    list_->jumpToTop();
+    for (const auto& c : cases) {  // each removes the top item (the last all of them)
+        touchBegan(Vec2(300, 360));  // on item 0
+        c.remove();
+        touchEnded(Vec2(300, 360));  // the item's listener is gone: nobody hears this
+        EXPECT_FALSE(list_->isDragging()) << c.how;
+        // the same finger id again: a drag on the view scrolls it
+        if (list_->getItems().empty()) continue;
+        float y0 = list_->getInnerContainerPosition().y;
+        touchBegan(Vec2(300, 200));
+        touchMoved(Vec2(300, 230));
+        touchMoved(Vec2(300, 260));
+        touchEnded(Vec2(300, 260));
+        EXPECT_NEAR(list_->getInnerContainerPosition().y - y0, 60.f, 1e-3f) << c.how;
+        list_->jumpToTop();
+    }
 }
 
 TEST_F(Widgets, PageViewTurnsOnePageForADragOverAQuarter) {

@@ -1,6 +1,7 @@
 // The host's command line and script language.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,46 @@ TEST(HostScriptTest, EveryCommandParses) {
     EXPECT_EQ(cmds[10].text, "next screen: TermsScene");
 }
 
+TEST(HostScriptTest, NodeLinesNameTheirNode) {
+    const char* text =
+        "tap btn_start\n"
+        "press  panel_touch \n"
+        "release\n"
+        "drag list_costume 0 -300\n"
+        "drag list_costume 10.5 20 1.5\n"
+        "expect-node popup_get\n"
+        "expect-node popup_get 4\n"
+        "expect-text Text_value  残り 3 回 \n";
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
+    struct Want {
+        Kind kind;
+        const char* node;
+        double a, b, c;
+        const char* text;
+    };
+    const Want want[] = {
+        {Kind::Tap, "btn_start", 0, 0, 0, ""},
+        {Kind::Press, "panel_touch", 0, 0, 0, ""},
+        {Kind::Release, "", 0, 0, 0, ""},
+        {Kind::Drag, "list_costume", 0, -300, host::kDefaultDragSeconds, ""},
+        {Kind::Drag, "list_costume", 10.5, 20, 1.5, ""},
+        {Kind::ExpectNode, "popup_get", host::kDefaultExpectTimeout, 0, 0, ""},
+        {Kind::ExpectNode, "popup_get", 4, 0, 0, ""},
+        {Kind::ExpectText, "Text_value", host::kDefaultExpectTimeout, 0, 0, "残り 3 回"},
+    };
+    ASSERT_EQ(cmds.size(), std::size(want));
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        EXPECT_EQ(cmds[i].kind, want[i].kind) << i;
+        EXPECT_EQ(cmds[i].node, want[i].node) << i;
+        EXPECT_DOUBLE_EQ(cmds[i].a, want[i].a) << i;
+        EXPECT_DOUBLE_EQ(cmds[i].b, want[i].b) << i;
+        EXPECT_DOUBLE_EQ(cmds[i].c, want[i].c) << i;
+        EXPECT_EQ(cmds[i].text, want[i].text) << i;
+    }
+}
+
 TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
     struct Case {
         const char* text;
@@ -156,6 +197,17 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"expect-scene LogoScene soon\n", "1: bad time-out"},
         {"expect-log\n", "1: expect-log"},
         {"jump 3\n", "1: unknown command"},
+        {"tap\n", "1: tap"},
+        {"tap a b\n", "1: tap"},
+        {"tap //btn\n", "1: tap"},
+        {"press\n", "1: press"},
+        {"release now\n", "1: release"},
+        {"drag list 10\n", "1: drag"},
+        {"drag list 10 up\n", "1: drag"},
+        {"drag list 10 20 -1\n", "1: drag"},
+        {"expect-node\n", "1: expect-node"},
+        {"expect-node popup soon\n", "1: bad time-out"},
+        {"expect-text Text_value\n", "1: expect-text"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <new>
 
 namespace engine {
@@ -25,11 +26,15 @@ public:
     // Objects derived from Ref alive in this process (leak checks in tests).
     static std::size_t getLiveCount();
 
+    // What a WeakRef watches: it expires when the deletion of this object starts.
+    std::weak_ptr<void> lifeWatch() const;
+
 protected:
     Ref();
 
 private:
     std::atomic<unsigned> refCount_{1};
+    mutable std::shared_ptr<void> life_;  // made by the first watch
 };
 
 // Helpers for members holding a reference.

@@ -26,7 +26,8 @@ public:
     // A request that cannot be queued (out of memory) is dropped without a reply.
     void send(HttpRequest* request);
 
-    // Whole seconds, read when a request starts; 0 or less means no limit of our own.
+    // Whole seconds, read when a request without its own starts; 0 or less means no limit of our
+    // own.
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
     // Longest stretch without data from the server once connected (checked about once a second).

@@ -45,6 +45,18 @@ public:
     void setResponseCallback(HttpResponseCallback callback) { callback_ = std::move(callback); }
     const HttpResponseCallback& getResponseCallback() const { return callback_; }
 
+    // This request's own time-outs (whole seconds, 0 or less: no limit), read when it is sent;
+    // unset, the client's settings at the time the transfer starts hold. They change no other
+    // request.
+    void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+    void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+    bool hasTimeoutForConnect() const { return connectTimeout_ != kUnset; }
+    bool hasTimeoutForRead() const { return readTimeout_ != kUnset; }
+    int getTimeoutForConnect() const { return connectTimeout_; }
+    int getTimeoutForRead() const { return readTimeout_; }
+    // Back to the client's settings.
+    void clearTimeouts() { connectTimeout_ = readTimeout_ = kUnset; }
+
     // Free text for the owner's bookkeeping; the client ignores it.
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
@@ -56,6 +68,9 @@ private:
     std::vector<char> data_;
     HttpResponseCallback callback_;
     std::string tag_;
+    static constexpr int kUnset = -2147483647 - 1;
+    int connectTimeout_ = kUnset;
+    int readTimeout_ = kUnset;
 };
 
 }  // namespace network

@@ -20,8 +20,9 @@ public:
     // its read filter), decoded (PNG/JPEG) and cached. Null, with a log line, when the file is
     // missing or does not decode.
     Texture2D* addImage(const std::string& path);
-    // A texture of `image` under `key`. When the key is already cached, that texture is
-    // returned unchanged (remove it first to replace it). Null for a null or empty image.
+    // A new texture of `image` under `key`, replacing one the key held (sprites showing the
+    // old one keep it; later look-ups get the new one). Null for a null or empty image, which
+    // leaves the cache as it was.
     Texture2D* addImage(const Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
     // The key a cached texture is stored under, or "".

@@ -29,6 +29,23 @@ public:
     // Clip to `rect` until the matching popClip; nested clips intersect.
     virtual void pushClip(const AffineTransform& world, const Rect& rect) {}
     virtual void popClip() {}
+
+    // Global-z passes (Node::drawTree): the tree is walked once a pass and a node draws only
+    // in the pass of its effective global z. Outside drawTree every node draws.
+    void beginPass(float globalZ) {
+        passZ_ = globalZ;
+        passing_ = true;
+    }
+    void endPasses() { passing_ = false; }
+    bool drawsInPass(float globalZ) const { return !passing_ || globalZ == passZ_; }
+    // The global z a node without its own inherits; kept by Node::visit while walking.
+    float inheritedGlobalZ() const { return inheritedZ_; }
+    void setInheritedGlobalZ(float z) { inheritedZ_ = z; }
+
+private:
+    float passZ_ = 0.f;
+    bool passing_ = false;
+    float inheritedZ_ = 0.f;
 };
 
 }  // namespace engine

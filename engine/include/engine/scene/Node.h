@@ -13,6 +13,7 @@ namespace engine {
 class Action;
 class DrawContext;
 class EventDispatcher;
+class NodeAttachment;
 class Scene;
 class Scheduler;
 class ActionManager;
@@ -69,6 +70,13 @@ public:
 
     virtual void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
+    // Global z orders drawing and touch priority across the whole scene: higher draws later
+    // and gets touches first; equal values keep scene-graph order. 0 (the default) means the
+    // nearest ancestor's non-zero value, so a panel raised to 1000 takes its children along.
+    void setGlobalZOrder(float z) { globalZOrder_ = z; }
+    float getGlobalZOrder() const { return globalZOrder_; }
+    // The value that orders this node: its own, else its nearest ancestor's non-zero one, else 0.
+    float getEffectiveGlobalZOrder() const;
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
     void setTag(int tag) { tag_ = tag; }
@@ -146,10 +154,16 @@ public:
     // ---- drawing
     // Draws this node only; `world` maps node space to design space.
     virtual void draw(DrawContext& context, const AffineTransform& world) {}
-    // Draws the subtree when visible: children with z < 0, this node, the other children.
+    // Draws the subtree when visible: children with z < 0, this node, the other children;
+    // a node draws only in the context's pass for its global z (see drawTree).
     virtual void visit(DrawContext& context, const AffineTransform& parentWorld);
-    // Appends the subtree in drawing order (hidden nodes included); touch priority uses it.
+    // Appends the subtree in scene-graph drawing order (hidden nodes included).
     virtual void collectDrawOrder(std::vector<Node*>& out);
+    // The subtree of `root` in drawing order: scene-graph order stably sorted by global z.
+    // Touch priority is its reverse.
+    static std::vector<Node*> drawingOrder(Node* root);
+    // Draws the subtree of `root` (placed in design space): one pass a global z, lowest first.
+    static void drawTree(Node* root, DrawContext& context);
 
     // ---- actions
     // Starts `action` on this node and returns it (null for null). The first tick after the
@@ -187,6 +201,10 @@ public:
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
 
+    // Attachments by key (retained; null removes). The physics body's link is one.
+    void setAttachment(const std::string& key, NodeAttachment* attachment);
+    NodeAttachment* getAttachment(const std::string& key) const;
+
     // Free slot for owners.
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
@@ -205,6 +223,7 @@ private:
     mutable std::vector<Node*> children_;
     mutable bool reorderDirty_ = false;
     int localZOrder_ = 0;
+    float globalZOrder_ = 0.f;
     uint64_t orderOfArrival_ = 0;
     int tag_ = kInvalidTag;
     std::string name_;
@@ -221,6 +240,7 @@ private:
     bool cascadeColor_ = false;
     bool running_ = false;
     void* userData_ = nullptr;
+    std::vector<std::pair<std::string, NodeAttachment*>> attachments_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Action.h"
 #include "engine/ui/SceneDocument.h"
@@ -15,6 +16,10 @@ namespace engine::ui {
 // Time based: each tick advances dt * frameRate * timeSpeed frames. play() shows the first
 // frame at once; reaching the last frame calls the last-frame callback (at most once a tick):
 // a one-shot play stops there, a looping one goes on from its first frame.
+//
+// Frame events: the file's "event" keys and the callbacks added by code for a frame run when
+// playback reaches their frame (the first frame at play(), then each frame passed in a tick,
+// in frame order, before the last-frame callback); never from gotoFrameAndPause.
 class ActionTimeline : public Action {
 public:
     // Autoreleased; null for a null document.
@@ -34,6 +39,17 @@ public:
     // Replaces the callback; an empty one clears it. Kept across plays.
     void setLastFrameCallFunc(std::function<void()> callback) { lastFrameCallback_ = std::move(callback); }
     void clearLastFrameCallFunc() { lastFrameCallback_ = nullptr; }
+
+    // The file's event keys: (event name, the track's node). Replaces the earlier one; an
+    // empty one clears it. Kept across plays.
+    using FrameEventCallback = std::function<void(const std::string& event, Node* node)>;
+    void setFrameEventCallFunc(FrameEventCallback callback) { frameEventCallback_ = std::move(callback); }
+    void clearFrameEventCallFunc() { frameEventCallback_ = nullptr; }
+    // A named callback at `frame` (several may share a frame or a name). Kept across plays.
+    void addFrameCallFunc(int frame, const std::string& name, std::function<void()> callback);
+    // Removes the callbacks of that name (at `frame` only, when given).
+    void removeFrameCallFunc(const std::string& name);
+    void removeFrameCallFunc(int frame, const std::string& name);
 
     // 1 = the file's frame rate.
     void setTimeSpeed(float speed) { timeSpeed_ = speed; }
@@ -55,9 +71,23 @@ public:
 private:
     ActionTimeline() = default;
     void apply(float frame);
+    // Frame events with from < frame <= to (from <= frame when `inclusive`); false when a
+    // callback started another play (the rest of this tick's events are dropped).
+    bool fireEvents(float from, float to, bool inclusive);
+    // Runs `fn` with this timeline and its target kept alive; false when it started another play.
+    bool guardedCall(const std::function<void()>& fn);
+    struct FrameCall {
+        int frame;
+        std::string name;
+        std::function<void()> callback;
+    };
 
     std::shared_ptr<const SceneDocument> document_;
     std::function<void()> lastFrameCallback_;
+    FrameEventCallback frameEventCallback_;
+    std::vector<FrameCall> frameCalls_;
+    std::vector<const Keyframe*> shownPicture_;  // per track: the spriteFrame key last applied
+    unsigned playSerial_ = 0;
     std::string current_;
     float frame_ = 0.f;
     int start_ = 0;

@@ -101,14 +101,18 @@ struct SceneNodeDesc {
     std::vector<SceneNodeDesc> children;
 };
 
-enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible };
+enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible, Color, SpriteFrame, Event };
 
 const char* trackPropertyName(TrackProperty property);
 
+// position/scale: (x, y); rotation, opacity: [0]; visible: 0 or 1; color: (r, g, b) 0..255
+using KeyValue = std::array<float, 3>;
+
 struct Keyframe {
     int frame = 0;
-    Pair value{0.f, 0.f};  // position/scale: (x, y); rotation, opacity: value[0]; visible: 0 or 1
-    bool tween = true;     // false: hold until the next key (visible always holds)
+    KeyValue value{0.f, 0.f, 0.f};
+    std::string text;   // spriteFrame: the picture (sprite-frame or file name); event: its name
+    bool tween = true;  // false: hold until the next key (visible, spriteFrame, event always hold)
 };
 
 struct TimelineTrack {
@@ -144,7 +148,10 @@ public:
     int version() const { return version_; }
 
     // Value of a track at a frame (before the first key: the first key; after the last: the last).
-    static Pair evaluate(const TimelineTrack& track, float frame);
+    static KeyValue evaluate(const TimelineTrack& track, float frame);
+    // The key in force at a frame: the last at or before it (the first before the first); null
+    // for a track without keys. Held tracks (spriteFrame) read their text from it.
+    static const Keyframe* keyAt(const TimelineTrack& track, float frame);
 
 private:
     int version_ = 1;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/base/WeakRef.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
@@ -9,7 +10,9 @@ namespace engine::ui {
 // A clipping Layout whose children live in an inner container that a drag moves. A drag
 // that starts on a child widget scrolls too: once the finger has moved more than the drag
 // threshold the child's touch is taken over and ends as canceled. The container is kept
-// inside the view (no bounce, no inertia).
+// inside the view (no bounce, no inertia). When the item a tracked touch began on is removed
+// (or leaves the stage) while the finger is down, the tracking ends: that item will report
+// nothing more, and the next touch starts afresh.
 class ScrollView : public Layout {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
@@ -77,7 +80,9 @@ protected:
     // Moves the container by `delta` along the allowed axes.
     void scrollBy(const Vec2& delta);
     virtual void onDragEnded() {}
-    void beginTracking(Touch* touch);
+    void beginTracking(Touch* touch, Widget* from = nullptr);
+    // Ends a tracking whose item has gone (freed, off the stage or out of this view).
+    void dropLostTracking();
     void trackMove(Touch* touch, Widget* child);
     void endTracking();
     void fire(EventType type);
@@ -88,6 +93,8 @@ protected:
     Layout* inner_ = nullptr;  // also a child; retained
     Direction direction_ = Direction::Vertical;
     int trackedTouch_ = -1;
+    WeakRef<Widget> trackedFrom_;  // the item the tracked touch began on
+    bool trackedFromItem_ = false;  // false: it began on the view itself
     Vec2 trackStart_;
     bool dragging_ = false;
     float dragThreshold_ = kDefaultDragThreshold;

@@ -1,0 +1,51 @@
+// The notification-permission popup: yes switches notifications on, no only closes.
+#include "Csb/CSPopupLocalNotification.h"
+
+#include "Csb/RankingBlock.h"
+#include "Csb/RankingTestSupport.h"
+
+namespace {
+
+using rankingtest::RankingWorld;
+
+class CSPopupLocalNotificationTest : public RankingWorld {
+protected:
+    void tap(float x, float y) {
+        view_->handleTouchBegan(1, engine::Vec2(x, 1136.f - y));
+        view_->handleTouchEnded(1, engine::Vec2(x, 1136.f - y));
+    }
+};
+
+TEST_F(CSPopupLocalNotificationTest, YesSwitchesOnNoOnlyCloses) {
+    GameManager* gm = startAt();
+    gm->setSystemWordEntity(RankingBlock::readWords());
+    struct Case {
+        const char* name;
+        float x;
+        int enablePush;
+    };
+    const Case cases[] = {{"no", 440, 0}, {"yes", 200, 1}};
+    for (const Case& c : cases) {
+        editPlayer([](PlayerEntity& p) { p.enable_push = 0; });
+        CSPopupLocalNotification* popup = CSPopupLocalNotification::create();
+        ASSERT_NE(popup, nullptr);
+        scene_->addChild(popup, 7);
+        popup->retain();
+        engine::Node* group = at(popup->getCsb(), {"window", "group"});
+        EXPECT_EQ(textOf(at(group, {"Text_comment_02"})), "通知してもいい？");
+        EXPECT_EQ(textOf(at(group, {"btn_yes", "Text"})), "はい");
+        EXPECT_FALSE(at(group, {"Text_comment_01"})->isVisible());
+        int closes = 0;
+        popup->setOnTapCloseCB([&closes] { ++closes; });
+        popup->show();
+        steps(10);
+        tap(c.x, 450);
+        steps(20);
+        EXPECT_EQ(closes, 1) << c.name;
+        EXPECT_EQ(gm->getPlayerEntity().enable_push, c.enablePush) << c.name;
+        EXPECT_EQ(popup->getParent(), nullptr) << c.name;
+        popup->release();
+    }
+}
+
+}  // namespace

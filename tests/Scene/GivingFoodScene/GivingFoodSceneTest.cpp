@@ -1,0 +1,257 @@
+// The feeding screen stepped by hand: its enter steps by tutorial phase, the leaving steps,
+// video rewards arriving between ticks, the pending video offer, the new-stage popup, the
+// story move of a full gauge and the time-away stamp.
+
+#include "Base/GameEvents.h"
+#include "Csb/CSGivingFoodBtnPuzzle.h"
+#include "Csb/CSGivingFoodFooter.h"
+#include "Csb/CSGivingFoodHeader.h"
+#include "Csb/CSGivingFoodRewardBanner.h"
+#include "Csb/CSPopupCommon.h"
+#include "Csb/CSPopupGivingFoodVideoSpecial.h"
+#include "Csb/CSPopupStage.h"
+#include "DataModel/DAO/PlayerDAO.h"
+#include "Field/FeedingWorld.h"
+#include "Field/GivingFoodField.h"
+#include "Scene/GivingFoodScene.h"
+#include "Scene/SceneFactory.h"
+#include "Service/CommonService.h"
+#include "Service/GivingFoodService.h"
+#include "Service/OrbService.h"
+#include "Service/StoryService.h"
+#include "engine/scene/EventDispatcher.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using feedingtest::FeedingWorld;
+
+class ScreenTest : public FeedingWorld {
+protected:
+    void SetUp() override {
+        FeedingWorld::SetUp();
+        engine::Log::instance().clear();
+        CommonService::resetAdstirVideoFlags();
+    }
+
+    GivingFoodScene* enter(int phase, int grade = 1) {
+        startAt(phase, grade);
+        return enterAgain();
+    }
+    GivingFoodScene* enterAgain() {
+        screen_ = GivingFoodScene::createScene();
+        if (screen_) runScene(screen_);
+        return screen_;
+    }
+    template <typename T>
+    static std::vector<T*> childrenOf(engine::Node* parent) {
+        std::vector<T*> out;
+        for (engine::Node* child : parent->getChildren())
+            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+        return out;
+    }
+    static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
+
+    GivingFoodScene* screen_ = nullptr;
+};
+
+TEST_F(ScreenTest, EnterStepsFollowTheTutorialPhase) {
+    struct Case {
+        int phase;
+        int phaseAfter;  // after the rewind
+        std::size_t foods;
+        bool digestEnabled;
+        bool settingEnabled;
+    } cases[] = {
+        {1, 1, 10, false, false},
+        {2, 1, 10, false, false},
+        {5, 1, 10, false, false},
+        {8, 8, 11, true, true},  // the service lets food_count_max + 1 lie   {10, 10, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
+        GameManager::destroy();
+        managertest::initPlayerTables();
+        startAt(c.phase);
+        GameManager::getInstance()->getOrbSvc()->addOrbInfo(1, 320, 1300);
+        ASSERT_NE(enterAgain(), nullptr);
+        GivingFoodField* field = screen_->getGivingFoodField();
+        EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().tutorial_phase, c.phaseAfter);
+        EXPECT_EQ(field->getFoods().size(), c.foods);
+        EXPECT_EQ(recordIds().size(), c.foods);
+        if (c.phaseAfter == 1) {
+            EXPECT_EQ(mogCount(), 0u);
+            EXPECT_EQ(field->getFoodCount(), 0);
+            EXPECT_EQ(field->getFoods().front()->getPosition(), engine::Vec2(640.f * 4 / 5 - 50, 350));
+        }
+        auto* digest = dynamic_cast<engine::ui::Button*>(
+            screen_->getCSGivingFoodFooter()->getCSGivingFoodBtnPuzzle()->getCsb()->getChildByName(
+                "btn_puzzle"));
+        auto* setting = dynamic_cast<engine::ui::Button*>(
+            screen_->getCSGivingFoodHeader()->getCsb()->getChildByName("btn_setting"));
+        ASSERT_TRUE(digest && setting);
+        steps(2);
+        EXPECT_EQ(digest->isEnabled(), c.digestEnabled);
+        EXPECT_EQ(setting->isEnabled(), c.settingEnabled);
+        EXPECT_FALSE(field->getIsShowNextTutorial());
+        EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
+        resetStage();
+    }
+}
+
+TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
+    ASSERT_NE(enter(10), nullptr);
+    GivingFoodField* field = screen_->getGivingFoodField();
+    for (float x : {100.f, 540.f, 100.f})
+        field->addFood(1, engine::Vec2(x, x == 100.f ? 350.f : 600.f), false);
+    GameManager::getInstance()->getGivingFoodSvc()->removeGivingFoodsInfo({recordIds().front()});
+    setNow(now_ + 50);
+    screen_->doBeforeMoveScene(SceneFactory::kSceneDigest);
+    EXPECT_EQ(recordIds(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
+    EXPECT_TRUE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
+    std::vector<PlayerGivingFoodEntity> stored;
+    PlayerDAO<PlayerGivingFoodEntity>::getInstance()->getAllEntityDataList(stored);
+    EXPECT_EQ(stored.size(), 2u);
+    PlayerEntity player;
+    PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, player);
+    EXPECT_EQ(player.last_played_giving_food_scene_at, now_);
+    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+    EXPECT_TRUE(screen_->isMoveLatched());
+    engine::Log::instance().clear();
+    screen_->doBeforeMoveScene(SceneFactory::kSceneCloset);  // latched: no second move
+    EXPECT_FALSE(logged("next screen"));
+}
+
+TEST_F(ScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
+    ASSERT_NE(enter(10), nullptr);
+    setNow(now_ + 600);
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        EVENT_CUSTOM_STOP_COMMON_SCHEDULER);
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
+}
+
+TEST_F(ScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
+    editPlayer([](PlayerEntity&) {});
+    ASSERT_NE(enter(10), nullptr);
+    screen_->showVideoPopupSpecial();
+    ASSERT_EQ(screen_->getVideoType(), GivingFoodScene::kVideoTypeSpecial);
+    steps(1);
+    CommonService::applyAdCode(105);  // between ticks
+    EXPECT_TRUE(screen_->getGivingFoodField()->getFoods().empty());
+    steps(1);
+    ASSERT_EQ(screen_->getGivingFoodField()->getFoods().size(), 1u);
+    const int special = screen_->getSpecialFoodId();
+    EXPECT_TRUE(special == feedingtest::kGold || special == feedingtest::kSilver ||
+                special == feedingtest::kBronze);
+    const auto notices = childrenOf<CSPopupCommon>(screen_->getWrapNode());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->getComment(), "you got food" + std::to_string(special) + "!");
+    EXPECT_EQ(notices[0]->getBtnCloseText()->getString(), "close");
+    steps(1);
+    EXPECT_FALSE(screen_->getCSGivingFoodRewardBanner()->isVisible());
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().next_video_ad_will_displaye_at, now_ + 600);
+}
+
+TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
+    ASSERT_NE(enter(10), nullptr);
+    screen_->showVideoPopupOrbFever();
+    CommonService::applyAdCode(105);
+    EXPECT_FALSE(GameManager::getInstance()->getOrbSvc()->getIsOrbFever());
+    steps(1);
+    EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsOrbFever());
+    EXPECT_FALSE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
+    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+}
+
+TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
+    struct Case {
+        const char* what;
+        bool closedItself;
+    } cases[] = {{"offer still open", false}, {"offer already closed by its button", true}};
+    ASSERT_NE(enter(10), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_->showVideoPopupSpecial();
+        auto* popup = dynamic_cast<CSPopupGivingFoodVideoSpecial*>(screen_->getVideoPopup());
+        ASSERT_NE(popup, nullptr);
+        popup->retain();
+        runFor(0.5f);
+        if (c.closedItself) {
+            popup->onTapViewing();
+            runFor(0.5f);
+            ASSERT_EQ(popup->getParent(), nullptr);
+        }
+        CommonService::applyAdCode(103);
+        EXPECT_EQ(screen_->getVideoPopup(), nullptr);
+        runFor(0.5f);
+        EXPECT_EQ(popup->getParent(), nullptr);
+        EXPECT_TRUE(childrenOf<CSPopupGivingFoodVideoSpecial>(screen_).empty());
+        popup->release();
+    }
+}
+
+TEST_F(ScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
+    startAt(10, 2);
+    GameManager::getInstance()->getStorySvc()->setIsShowStagePopup(true);
+    ASSERT_NE(enterAgain(), nullptr);
+    CSPopupStage* popup = screen_->getCSPopupStage();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), screen_);
+    EXPECT_EQ(popup->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+    EXPECT_FALSE(GameManager::getInstance()->getStorySvc()->getIsShowStagePopup());
+    EXPECT_TRUE(screen_->getGivingFoodField()->getIsShowPopup());
+    EXPECT_EQ(effectsEndingWith("se_new_release.mp3"), 1u);
+    runFor(1.2f);
+    EXPECT_NE(playing(popup), "in");
+    runFor(0.2f);
+    EXPECT_EQ(playing(popup), "in");
+    popup->onTapClose();
+    EXPECT_TRUE(screen_->getGivingFoodField()->getIsShowPopup());  // until "out" has played
+    runFor(1.f);
+    EXPECT_FALSE(screen_->getGivingFoodField()->getIsShowPopup());
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_EQ(screen_->getCSPopupStage(), nullptr);
+}
+
+TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
+    struct Case {
+        int grade;
+        std::uint64_t calories;
+        bool moves;
+    } cases[] = {{1, 2000, true}, {1, 1999, false}, {3, 0, false}, {2, 5000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grade " << c.grade << ", " << c.calories << " kcal");
+        GameManager::destroy();
+        managertest::initPlayerTables();
+        startAt(10, c.grade);
+        editPlayer([&](PlayerEntity& p) { p.digest_calory = c.calories; });
+        engine::Log::instance().clear();
+        ASSERT_NE(enterAgain(), nullptr);
+        runFor(0.9f);
+        EXPECT_FALSE(logged("StoryScene"));
+        runFor(0.2f);
+        EXPECT_EQ(logged("next screen: StoryScene (not built)"), c.moves);
+        resetStage();
+    }
+}
+
+TEST_F(ScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
+    ASSERT_NE(enter(10), nullptr);
+    GivingFoodField* field = screen_->getGivingFoodField();
+    for (int i = 0; i < 40; ++i) GameManager::getInstance()->getOrbSvc()->addOrbInfo(1, 320, 1300);
+    field->setFoodCount(40);
+    steps(1);
+    auto* text = screen_->getCSGivingFoodFooter()->getCSGivingFoodBtnPuzzle()->getFoodCount1();
+    EXPECT_EQ(text->getString(), "40");
+    field->setGameModeType(GivingFoodField::kGameModeFever);
+    steps(1);
+    EXPECT_FALSE(screen_->getCSGivingFoodFooter()->isVisible());
+    field->setGameModeType(GivingFoodField::kGameModeNormal);
+    steps(1);
+    EXPECT_TRUE(screen_->getCSGivingFoodFooter()->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+class Node;
+}
+
+namespace host {
+
+// What a script line that names a node touches or checks.
+
+// The first node named `name` in the running scene (a "//" search: any depth, pre-order,
+// children in child order), or null without a running scene.
+engine::Node* findTarget(const std::string& name);
+// The node and every ancestor visible.
+bool isShown(const engine::Node* node);
+// The centre of the node's content box in design points.
+engine::Vec2 centreOf(const engine::Node* node);
+// The text a text node shows (text widgets and labels; a button's title; an edit box's
+// text); false for a node that shows none.
+bool textOf(const engine::Node* node, std::string& out);
+// Touches reach listeners now: a running scene and event dispatch on (off during transitions).
+bool touchesArrive();
+
+}  // namespace host
