@@ -118,7 +118,8 @@ TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     PlayerEntity player;
     PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, player);
     EXPECT_EQ(player.last_played_giving_food_scene_at, now_);
-    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+    EXPECT_TRUE(logged("next screen: DigestScene"));
+    EXPECT_FALSE(logged("DigestScene (not built)"));
     EXPECT_TRUE(screen_->isMoveLatched());
     engine::Log::instance().clear();
     screen_->doBeforeMoveScene(SceneFactory::kSceneCloset);  // latched: no second move
@@ -163,7 +164,8 @@ TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     steps(1);
     EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsOrbFever());
     EXPECT_FALSE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
-    EXPECT_TRUE(logged("next screen: DigestScene (not built)"));
+    EXPECT_TRUE(logged("next screen: DigestScene"));
+    EXPECT_FALSE(logged("DigestScene (not built)"));
 }
 
 TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
