@@ -41,6 +41,13 @@ protected:
         DigestWorld::TearDown();
     }
 
+    // The digest row replaced and the manager started again, after the tutorial.
+    void restartWith(const DigestParams& p) {
+        writeDigest(p);
+        start();
+        setPhase(TutorialService::kPhaseFinished);
+    }
+
     void setPhase(int phase) {
         editPlayer([phase](PlayerEntity& p) { p.tutorial_phase = phase; });
         GameManager::getInstance()->getTutorialSvc()->updatePhase();
@@ -176,9 +183,7 @@ TEST_F(DigestSceneTest, FeverGuardsAgainstZeroIntervalAndZeroTime) {
     DigestParams p;
     p.feverMogInterval = 0;
     p.feverInterval = 0;
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     ASSERT_NE(enter(records({{1, {100, 400}}})), nullptr);
     orbSvc()->setIsOrbFever(true);
     steps(1);
@@ -261,9 +266,7 @@ TEST_F(DigestSceneTest, VideoOfferIsShownOncePerVisitWhenTheBowlRunsLow) {
     DigestParams p;
     p.videoMogCount = 3;
     p.videoPercent = 100;
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     int built = 0;
     DigestScene::setOfferPopupFactory([&built]() -> PopupCsb* {
         ++built;
@@ -300,9 +303,7 @@ TEST_F(DigestSceneTest, VideoOfferPercentIsDrawnOncePerOpportunity) {
     DigestParams p;
     p.videoMogCount = 10;
     p.videoPercent = -1;  // every draw fails
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     ASSERT_NE(enter(records({{1, {100, 400}}})), nullptr);
     steps(1);
     EXPECT_FALSE(orbSvc()->getIsShowDigestVideoPopup()) << "the opportunity is spent";
