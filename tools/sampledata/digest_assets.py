@@ -58,13 +58,13 @@ def label(name, text, pos, size=22, color=(60, 40, 30)):
 def pictures():
     write("chain/chain_dot.png", png(24, 24, (255, 240, 120), "", circle=True))
     write("chain/chain_line.png", png(40, 12, (255, 220, 90), "LINE"))
-    write("fever_puzzle_gauge.png", png(120, 120, (255, 120, 170), "GAUGE", circle=True))
+    write("fever_puzzle_gauge.png", png(110, 110, (255, 120, 170), "GAUGE", circle=True))
     write("digest/gauge_bar.png", png(400, 28, (250, 150, 60), "KCAL"))
     write("digest/btn_main.png", png(160, 96, (120, 190, 240), "FEED"))
     write("digest/btn_main_off.png", png(160, 96, (170, 170, 170), "FEED"))
     write("digest/light_ball.png", png(32, 32, (255, 255, 200), "", circle=True))
-    write("digest/fever_btn_top.png", png(190, 230, (255, 90, 140), "FEVER"))
-    write("digest/fever_btn_bottom.png", png(190, 230, (200, 60, 110), ""))
+    write("digest/fever_btn_top.png", png(130, 150, (255, 90, 140), "FEVER"))
+    write("digest/fever_btn_bottom.png", png(130, 150, (200, 60, 110), ""))
     write("digest/balloon.png", png(200, 110, (255, 255, 255), ""))
     write("digest/tum_frame.png", png(80, 80, (230, 230, 230), "MOG", circle=True))
     write("digest/particle.png", png(12, 12, (255, 250, 180), "", circle=True))
@@ -147,13 +147,14 @@ def scenes():
           [track("white", "opacity", [(0, 0), (12, 255), (20, 255), (32, 0)])])
     scene("csb/main_ui/btn_fever.csb",
           node("Node", "btn_fever", children=[
-              node("Node", "Node", children=[
+              node("Node", "Node", visible=False, children=[
                   node("Sprite", "fever_puzzle_02", position=[97, 115], texture="digest/fever_btn_bottom.png"),
                   node("Sprite", "fever_puzzle_gauge", position=[97, 115], texture="fever_puzzle_gauge.png"),
                   node("Sprite", "fever_puzzle_01", position=[97, 115], texture="digest/fever_btn_top.png"),
                   label("fever_puzzle_text", "FEVER", [97, 40], 20, (255, 255, 255))])]),
           [("in", 0, 10), ("out", 20, 30)],
-          [track("Node", "scale", [(0, 0.0), (10, 1.0), (20, 1.0), (30, 0.0)])])
+          [track("Node", "scale", [(0, 0.0), (10, 1.0), (20, 1.0), (30, 0.0)]),
+           track("Node", "visible", [(0, True), (29, True), (30, False)])])
     scene("csb/main_ui/tum.csb",
           node("Node", "tum_root", children=[
               node("Node", "tum", children=[node("Sprite", "tum_01", texture="digest/tum_frame.png")])]),
