@@ -2,6 +2,8 @@
 // the video offer, the gauge-full move and the leave.
 #include <string>
 
+#include <gorble/BuildSettings.h>
+
 #include "Base/PopupCsb.h"
 #include "Csb/CSCommonChara.h"
 #include "Csb/CSDigestCharaBalloon.h"
@@ -341,6 +343,33 @@ TEST_F(DigestSceneTest, GaugeFullMoveWaitsForTheLastLightBalls) {
     EXPECT_FALSE(backButton()->isEnabled());
     seconds(3.f);
     EXPECT_TRUE(logged("next screen: StoryScene"));
+}
+
+TEST_F(DigestSceneTest, LeavingHandsThePendingRankingCountsOverBeforeTheSave) {
+    writeRankings({{"1", "board", "1", servicetest::localDate(now_ - 3600),
+                    servicetest::localDate(now_ + 3600), servicetest::localDate(now_ + 7200), ""}});
+    GameManager::destroy();
+    start();
+    setPhase(TutorialService::kPhaseFinished);
+    std::vector<std::pair<int, engine::Vec2>> mogs;
+    for (int i = 0; i < 5; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
+    ASSERT_NE(enter(records(mogs)), nullptr);
+    field()->getPhysicsWorld()->setSpeed(0.f);
+    std::vector<engine::Vec2> at;
+    for (OrbFood* o : orbs()) at.push_back(o->getPosition());
+    drag(at);
+    seconds(2.6f);  // every ball has landed; the pop-up has not closed yet
+    ASSERT_EQ(field()->getRankingFoodIds().size(), 5u);
+    screen_->doBeforeMoveScene(SceneFactory::kSceneGivingFood);
+    EXPECT_TRUE(field()->getRankingFoodIds().empty());
+    std::vector<PlayerRankingEntity> stored;
+    PlayerDAO<PlayerRankingEntity>::getInstance()->getAllEntityDataList(stored);
+    ASSERT_FALSE(stored.empty());
+    // read back masked, as in memory
+    EXPECT_EQ(
+        static_cast<std::uint32_t>(stored.front().ranking_eat_count) ^ gorble::build::kRankingEatCountMask,
+        5u)
+        << "in the save";
 }
 
 TEST_F(DigestSceneTest, HeaderGaugeAtAndAroundFull) {
