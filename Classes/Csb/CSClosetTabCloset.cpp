@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kBackBtnKey = 0;
 constexpr int kRankingBtnKey = 1;
+constexpr float kPageButtonGlobalZ = 1000.f;
 
 }  // namespace
 
@@ -97,4 +98,8 @@ void CSClosetTabCloset::bindPageButtons(BaseCsb* page, engine::Node* pageRoot, s
     page->registerBtnFuncEnded(kRankingBtnKey, [](engine::Ref*, engine::ui::Widget::TouchEventType) {
         NativeExt::LobiNativeBridge::presentRanking();
     });
+    // above the list items that scroll under them
+    for (const char* name : {"//btn_back", "//btn_ranking"})
+        if (engine::Node* button = pageRoot ? pageRoot->findChildByName(name) : nullptr)
+            button->setGlobalZOrder(kPageButtonGlobalZ);
 }

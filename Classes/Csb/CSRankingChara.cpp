@@ -1,9 +1,9 @@
 #include "Csb/CSRankingChara.h"
 
 #include "Base/create_func.h"
-#include "Csb/RankingBlock.h"
 #include "Manager/GameManager.h"
 #include "Service/RankingService.h"
+#include "Utils/AssetName.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/ui/ActionTimeline.h"
@@ -42,6 +42,6 @@ bool CSRankingChara::isUsableGuestPath(const std::string& path) {
     if (path.size() <= extension.size() || path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
         return false;
     for (const std::string& part : QVUtils::StringUtil::split(path, "/"))
-        if (!RankingBlock::isBareFileName(part)) return false;
+        if (!AssetName::isBareName(part)) return false;
     return true;
 }

@@ -18,6 +18,6 @@ public:
     // A new timeline of the file on the root, "loop" looped.
     void startAnimation();
 
-    // Relative, parts of letters, digits, '_', '-' and '.' (none "." or ".."), ending ".csb".
+    // Relative, every part a bare name (AssetName), ending ".csb".
     static bool isUsableGuestPath(const std::string& path);
 };

@@ -5,6 +5,7 @@
 #include "DataModel/DAO/SqliteDAOTmpl.h"
 #include "Manager/GameManager.h"
 #include "Service/RankingService.h"
+#include "Utils/AssetName.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -43,18 +44,8 @@ engine::Node* child(engine::Node* from, std::initializer_list<const char*> names
     return node;
 }
 
-bool isBareFileName(const std::string& name) {
-    if (name.empty() || name[0] == '.') return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return name.find("..") == std::string::npos;
-}
-
 std::string foodPicture(const std::string& titleImage) {
-    return isBareFileName(titleImage) ? "material/food/" + titleImage : "";
+    return AssetName::isBareName(titleImage) ? "material/food/" + titleImage : "";
 }
 
 std::string periodText(const std::string& start, const std::string& end) {

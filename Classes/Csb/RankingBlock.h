@@ -30,8 +30,6 @@ engine::Node* child(engine::Node* from, std::initializer_list<const char*> names
 // The text of a Text or bitmap-font label; other nodes and null are left alone.
 void setText(engine::Node* node, const std::string& text);
 
-// A name without folders: letters, digits, '_', '-' and '.', not starting with '.'.
-bool isBareFileName(const std::string& name);
 // "material/food/" + titleImage; "" when titleImage is not a bare file name.
 std::string foodPicture(const std::string& titleImage);
 

@@ -8,6 +8,7 @@
 #include "Service/BannerService.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
+#include "Service/DataMigrationService.h"
 #include "Service/DigestService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
@@ -155,6 +156,8 @@ void GameManager::init() {
 
 void GameManager::backFromTheBackground() {
     if (commonSvc_) commonSvc_->onStartPlaying();
+    // a takeover's "code used" request goes again until the service has accepted it
+    if (DataMigrationService* transfer = DataMigrationService::getInstance()) transfer->resendPendingCodeUses();
 }
 
 int GameManager::savePlayerData() {

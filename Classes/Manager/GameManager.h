@@ -55,7 +55,8 @@ public:
     void init();
     // Empties the five player lists in memory; the database is untouched.
     void deletePlayerData();
-    // Starts a period of play through the common service (nothing without one).
+    // Starts a period of play through the common service (nothing without one) and sends
+    // again a takeover's "code used" request that the service has not accepted yet.
     void backFromTheBackground();
     // Writes the player row, every player list and the data-transfer row in one transaction:
     // either all of this save is stored or the previous save stays whole. Mogs or foods whose

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_set>
 
+#include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
 #include "engine/base/Log.h"
 
@@ -44,13 +46,18 @@ int updateRowOne(sqlite3* db, const E& record, const char* table) {
 }
 
 // The row of the first record of each id, in list order; a later record with a taken id is
-// left out.
+// left out, and its table and id logged.
 template <typename E, typename ToRow>
-std::vector<TypedRow> firstOfEachId(const std::vector<E>& list, ToRow toRow) {
+std::vector<TypedRow> firstOfEachId(const std::vector<E>& list, const char* table, ToRow toRow) {
     std::set<std::int32_t> written;
     std::vector<TypedRow> rows;
-    for (const E& e : list)
-        if (written.insert(e.id).second) rows.push_back(toRow(e));
+    rows.reserve(list.size());
+    for (const E& e : list) {
+        if (written.insert(e.id).second)
+            rows.push_back(toRow(e));
+        else
+            engine::log("save: duplicate %s id %d dropped", table, static_cast<int>(e.id));
+    }
     return rows;
 }
 
@@ -59,68 +66,87 @@ int rewrite(const std::vector<TypedRow>& rows) {
     return PlayerDAO<E>::getInstance()->insertMultipleRecords(rows, true);
 }
 
-}  // namespace
-
-std::vector<TypedRow> PlayerStateStore::givingFoodRows(const std::vector<PlayerGivingFoodEntity>& list,
-                                                       float windowWidth, float windowHeight) {
-    std::vector<TypedRow> rows;
-    rows.reserve(list.size());
-    for (const PlayerGivingFoodEntity& food : list) {
-        if (isPlace(food.position_x) && isPlace(food.position_y)) {
-            rows.push_back(food.convertToMap());
-        } else {
-            PlayerGivingFoodEntity placed = food;
-            placed.position_x = windowWidth * 0.5f;
-            placed.position_y = windowHeight * 1.5f;
-            rows.push_back(placed.convertToMap());
-        }
-    }
-    return rows;
+// Foods and mogs share their four columns: id, the food or mog kind, the place.
+template <typename E>
+int rewritePlaced(const std::vector<E>& list, std::int32_t E::*kind) {
+    return PlayerDAO<E>::getInstance()->insertBoundRows(
+        list.size(),
+        [&list, kind](sqlite3_stmt* stmt, std::size_t r) {
+            const E& e = list[r];
+            sqlite3_bind_int64(stmt, 1, e.id);
+            sqlite3_bind_int64(stmt, 2, e.*kind);
+            // the stored numbers are those of the six-decimal text form
+            sqlite3_bind_double(stmt, 3, CellText::sixDecimals(e.position_x));
+            sqlite3_bind_double(stmt, 4, CellText::sixDecimals(e.position_y));
+        },
+        true);
 }
 
-std::vector<TypedRow> PlayerStateStore::mogRows(const std::vector<PlayerMogEntity>& list, float windowWidth,
-                                                float windowHeight) {
+template <typename E>
+void placeAboveTheWindow(E& e, float windowWidth, float windowHeight) {
+    if (isPlace(e.position_x) && isPlace(e.position_y)) return;
+    e.position_x = windowWidth * 0.5f;
+    e.position_y = windowHeight * 1.5f;
+}
+
+}  // namespace
+
+std::vector<PlayerGivingFoodEntity> PlayerStateStore::givingFoodsToWrite(
+    const std::vector<PlayerGivingFoodEntity>& list, float windowWidth, float windowHeight) {
+    std::vector<PlayerGivingFoodEntity> out = list;
+    for (PlayerGivingFoodEntity& food : out) placeAboveTheWindow(food, windowWidth, windowHeight);
+    return out;
+}
+
+std::vector<PlayerMogEntity> PlayerStateStore::mogsToWrite(const std::vector<PlayerMogEntity>& list,
+                                                           float windowWidth, float windowHeight) {
+    std::vector<PlayerMogEntity> out = list;
+    bool rising = true;  // the usual list: ids in increasing order, so none repeats
     std::int64_t next = 0;
-    for (const PlayerMogEntity& mog : list) next = std::max<std::int64_t>(next, std::int64_t(mog.id) + 1);
-    std::set<std::int32_t> written;
-    std::vector<TypedRow> rows;
-    rows.reserve(list.size());
-    for (const PlayerMogEntity& mog : list) {
-        PlayerMogEntity row = mog;
-        if (!isPlace(row.position_x) || !isPlace(row.position_y)) {
-            // above the top of the window, from where the bowl lets it fall
-            row.position_x = windowWidth * 0.5f;
-            row.position_y = windowHeight * 1.5f;
-        }
-        if (!written.insert(row.id).second) {
-            if (next > INT32_MAX) continue;  // no free id left: this duplicate is not stored
-            row.id = static_cast<std::int32_t>(next++);
-            written.insert(row.id);
-        }
-        rows.push_back(row.convertToMap());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        placeAboveTheWindow(out[i], windowWidth, windowHeight);
+        if (i > 0 && out[i].id <= out[i - 1].id) rising = false;
+        next = std::max<std::int64_t>(next, std::int64_t(out[i].id) + 1);
     }
-    return rows;
+    if (rising) return out;
+    std::unordered_set<std::int32_t> written;
+    written.reserve(out.size() * 2);
+    std::vector<PlayerMogEntity> kept;
+    kept.reserve(out.size());
+    for (PlayerMogEntity& mog : out) {
+        if (!written.insert(mog.id).second) {
+            if (next > INT32_MAX) {
+                engine::log("save: duplicate player_mog id %d dropped", static_cast<int>(mog.id));
+                continue;  // no free id left
+            }
+            mog.id = static_cast<std::int32_t>(next++);
+            written.insert(mog.id);
+        }
+        kept.push_back(mog);
+    }
+    return kept;
 }
 
 std::vector<TypedRow> PlayerStateStore::rankingRows(const std::vector<PlayerRankingEntity>& list) {
-    return firstOfEachId(list, [](const PlayerRankingEntity& r) { return r.convertToMap(); });
+    return firstOfEachId(list, "player_ranking", [](const PlayerRankingEntity& r) { return r.convertToMap(); });
 }
 
 std::vector<TypedRow> PlayerStateStore::eatFoodRows(const std::vector<PlayerEatFoodEntity>& list) {
-    return firstOfEachId(list, [](const PlayerEatFoodEntity& e) { return e.convertToMap(); });
+    return firstOfEachId(list, "player_eat_food_entity",
+                         [](const PlayerEatFoodEntity& e) { return e.convertToMap(); });
 }
 
 std::vector<TypedRow> PlayerStateStore::costumeRows(const std::vector<PlayerCostumeEntity>& list) {
-    return firstOfEachId(list, [](const PlayerCostumeEntity& c) {
+    return firstOfEachId(list, "player_costume_entity", [](const PlayerCostumeEntity& c) {
         return TypedRow{{kColumnInteger, std::to_string(c.id)}};
     });
 }
 
 int PlayerStateStore::save(const PlayerState& state, float windowWidth, float windowHeight) {
     // rows are built (and repaired) before the transaction starts
-    const std::vector<TypedRow> foods = givingFoodRows(state.givingFoods, windowWidth, windowHeight);
+    const std::vector<PlayerGivingFoodEntity> foods = givingFoodsToWrite(state.givingFoods, windowWidth, windowHeight);
     const std::vector<TypedRow> rankings = rankingRows(state.rankings);
-    const std::vector<TypedRow> mogs = mogRows(state.mogs, windowWidth, windowHeight);
+    const std::vector<PlayerMogEntity> mogs = mogsToWrite(state.mogs, windowWidth, windowHeight);
     const std::vector<TypedRow> eatFoods = eatFoodRows(state.eatFoods);
     const std::vector<TypedRow> costumes = costumeRows(state.costumes);
 
@@ -147,9 +173,9 @@ int PlayerStateStore::save(const PlayerState& state, float windowWidth, float wi
     }
     sqlite3* db = scope.connection();
     int rc = updateRowOne(db, state.player, "player");
-    if (rc == SQLITE_OK) rc = rewrite<PlayerGivingFoodEntity>(foods);
+    if (rc == SQLITE_OK) rc = rewritePlaced(foods, &PlayerGivingFoodEntity::food_id);
     if (rc == SQLITE_OK) rc = rewrite<PlayerRankingEntity>(rankings);
-    if (rc == SQLITE_OK) rc = rewrite<PlayerMogEntity>(mogs);
+    if (rc == SQLITE_OK) rc = rewritePlaced(mogs, &PlayerMogEntity::mog_id);
     if (rc == SQLITE_OK) rc = rewrite<PlayerEatFoodEntity>(eatFoods);
     if (rc == SQLITE_OK) rc = rewrite<PlayerCostumeEntity>(costumes);
     if (rc == SQLITE_OK) rc = updateRowOne(db, state.dataMigration, "player_data_migration");

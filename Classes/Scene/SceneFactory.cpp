@@ -1,9 +1,11 @@
 #include "Scene/SceneFactory.h"
 
 #include "Base/TransitionQV.h"
-#include "Scene/GivingFoodScene.h"
+#include "Scene/ClosetScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
+#include "Scene/RankingScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -36,7 +38,6 @@ const char* className(long sceneId) {
 }
 
 engine::Scene* create(long sceneId, long arg) {
-    (void)arg;
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
@@ -44,6 +45,10 @@ engine::Scene* create(long sceneId, long arg) {
             return GivingFoodScene::createScene();
         case kSceneDigest:
             return DigestScene::createScene();
+        case kSceneCloset:
+            return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
+        case kSceneRanking:
+            return RankingScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

@@ -20,6 +20,7 @@
 #include "Base/AppDelegate.h"
 #include "Base/JsonMember.h"
 #include "DataModel/DAO/DatabaseFile.h"
+#include "DataModel/DAO/PendingCodeUse.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Native/AWSNativeBridge.h"
@@ -136,6 +137,11 @@ void syncDirectoryOf(const std::string& path) {
     ::close(fd);
 }
 
+// The keyed file of the player tables, where a takeover keeps its unsent code use.
+std::string pendingPath() {
+    return PlayerDAO<PlayerDataMigrationEntity>::getInstance()->getDBPath();
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -202,9 +208,19 @@ DataMigrationService::DataMigrationService() {
 }
 
 bool DataMigrationService::isWellFormedCode(const std::string& code) {
-    if (code.size() < 8 || code.size() > 16) return false;
+    if (code.empty() || code.size() > kMaxCodeLength) return false;
     for (char c : code)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+bool DataMigrationService::readCode(const std::string& text, std::string& code) {
+    const char* kBlanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return false;
+    const std::string trimmed = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    if (!isWellFormedCode(trimmed)) return false;
+    code = trimmed;
     return true;
 }
 
@@ -285,8 +301,8 @@ void DataMigrationService::requestGenerateMigrationId(std::function<void(Result,
         serviceUrl("/api/appData"), picojson::value(body).serialize(),
         [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
             if (alive.expired()) return;  // the service was deleted meanwhile
-            std::string code = isOk(response) ? bodyOf(response) : std::string();
-            Result result = isWellFormedCode(code) ? kResultOk : kResultFailure;
+            std::string code;
+            Result result = isOk(response) && readCode(bodyOf(response), code) ? kResultOk : kResultFailure;
             logResult("requestGenerateMigrationId", result);
             onDone(result, result == kResultOk ? code : std::string());
         },
@@ -343,9 +359,10 @@ void DataMigrationService::uploadMigrationDataToS3(const std::string& code,
 
 // --- taking over -----------------------------------------------------------------------------------
 
-void DataMigrationService::migrate(const std::string& code, ResultCallback onResult) {
+void DataMigrationService::migrate(const std::string& typed, ResultCallback onResult) {
     onResult_ = std::move(onResult);
-    if (!isWellFormedCode(code)) {
+    std::string code;
+    if (!readCode(typed, code)) {
         logResult("migrate", kResultFailure);
         return noticeResult(kResultFailure);
     }
@@ -359,7 +376,11 @@ void DataMigrationService::migrate(const std::string& code, ResultCallback onRes
                 downloadFromS3AndMigrateData(code, [this, code](Result result) {
                     if (result != kResultOk) return noticeResult(result);
                     dataReset();
-                    requestUpdateMigrationCount(code, [this](Result) {
+                    // kept in the new file until the service accepts it, so the code cannot
+                    // stay live on the service after a failed request or a kill
+                    if (PendingCodeUse::add(pendingPath(), code) != 0)
+                        engine::log("[DataMigrationService] code use not kept");
+                    sendCodeUse(code, [this](Result) {
                         // the save is already in place: the player has taken it over
                         noticeResult(kResultOk);
                     });
@@ -471,6 +492,31 @@ void DataMigrationService::dataReset() {
     gm->setPlayerDataMigrationEntity(mine);
 }
 
+std::vector<std::string> DataMigrationService::pendingCodeUses() {
+    return PendingCodeUse::list(pendingPath());
+}
+
+void DataMigrationService::resendPendingCodeUses() {
+    for (const std::string& code : pendingCodeUses()) {
+        if (codeUsesUnderWay_.count(code) != 0) continue;
+        if (!isWellFormedCode(code)) {
+            PendingCodeUse::remove(pendingPath(), code);  // never sendable
+            continue;
+        }
+        sendCodeUse(code, [](Result) {});
+    }
+}
+
+void DataMigrationService::sendCodeUse(const std::string& code, std::function<void(Result)> onDone) {
+    codeUsesUnderWay_.insert(code);
+    requestUpdateMigrationCount(code, [this, code, onDone = std::move(onDone)](Result result) {
+        codeUsesUnderWay_.erase(code);
+        if (result == kResultOk && PendingCodeUse::remove(pendingPath(), code) != 0)
+            engine::log("[DataMigrationService] accepted code use not forgotten");
+        onDone(result);
+    });
+}
+
 void DataMigrationService::requestUpdateMigrationCount(const std::string& code,
                                                        std::function<void(Result)> onDone) {
     picojson::object body;
@@ -480,7 +526,7 @@ void DataMigrationService::requestUpdateMigrationCount(const std::string& code,
         [onDone, alive = lifeToken()](HttpClient*, HttpResponse* response) {
             if (alive.expired()) return;  // the service was deleted meanwhile
             Result result = isOk(response) ? kResultOk : kResultFailure;
-            // not retried: the save has been taken over either way; the log keeps the outcome
+            // the save has been taken over either way; a failure is sent again later
             logResult("requestUpdateMigrationCount", result);
             onDone(result);
         },

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "DataModel/Entity/PlayerDataMigrationEntity.h"
 #include "engine/base/WeakRef.h"
@@ -67,8 +69,22 @@ public:
     void uploadMigrationDataToS3(const std::string& code, std::function<void(Result)> onDone);
     void requestUpdateMigrationCount(const std::string& code, std::function<void(Result)> onDone);
 
-    // The one form a code may have before it becomes a file name or an object key.
+    // Longest code: the data-transfer screen's edit box takes at most this many characters.
+    static constexpr std::size_t kMaxCodeLength = 10;
+    // The one form a code may have before it becomes a file name or an object key: 1 to
+    // kMaxCodeLength ASCII letters or digits.
     static bool isWellFormedCode(const std::string& code);
+    // `text` without surrounding blanks and line breaks into `code` when that is well formed;
+    // false (code untouched) otherwise. For the service's replies and typed codes alike.
+    static bool readCode(const std::string& text, std::string& code);
+
+    // Sends again every "code used" request the web service has not accepted yet (a takeover
+    // keeps its code in the database until the service answers 200); each accepted code is
+    // forgotten. A code whose request is under way is not sent twice. Runs at each start of
+    // play (start-up and return from the background).
+    void resendPendingCodeUses();
+    // Codes whose "code used" request is kept for sending again.
+    static std::vector<std::string> pendingCodeUses();
     // Object key prefix of the transfers: bucket + "/data_migration/" + app id.
     static std::string keyPrefix();
     // Download URL of a code's save.
@@ -88,6 +104,8 @@ private:
     engine::LifeToken::Watch lifeToken() const { return life_.watch(); }
     void clearCode();
     void copyRecordToManager();
+    // The "code used" request of a kept code; forgets the code once the service accepts it.
+    void sendCodeUse(const std::string& code, std::function<void(Result)> onDone);
 
     static DataMigrationService* instance_;
 
@@ -98,4 +116,5 @@ private:
     std::function<void(Result)> onUploadDone_;
     std::string uploadCopyPath_;
     engine::LifeToken life_;
+    std::set<std::string> codeUsesUnderWay_;
 };

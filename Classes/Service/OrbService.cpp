@@ -1,6 +1,9 @@
 #include "Service/OrbService.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "DataModel/Entity/GivingFoodParameterEntity.h"
 #include "Manager/GameManager.h"
@@ -51,6 +54,23 @@ void OrbService::updateOrbInfo(int id, int mogId, float x, float y) {
     gm->setMogList(list);
 }
 
+void OrbService::updateOrbsInfo(const std::vector<PlayerMogEntity>& records) {
+    if (records.empty()) return;
+    std::unordered_map<std::int32_t, const PlayerMogEntity*> latest;
+    latest.reserve(records.size());
+    for (const PlayerMogEntity& record : records) latest[record.id] = &record;
+    GameManager* gm = GameManager::getInstance();
+    std::vector<PlayerMogEntity> list = gm->getMogList();
+    for (PlayerMogEntity& mog : list) {
+        const auto it = latest.find(mog.id);
+        if (it == latest.end()) continue;
+        mog.mog_id = it->second->mog_id;
+        mog.position_x = it->second->position_x;
+        mog.position_y = it->second->position_y;
+    }
+    gm->setMogList(std::move(list));
+}
+
 void OrbService::renumberIds() {
     GameManager* gm = GameManager::getInstance();
     std::vector<PlayerMogEntity> list = gm->getMogList();
@@ -65,13 +85,13 @@ void OrbService::removeOrbInfoById(int id) {
 
 void OrbService::removeOrbsInfoByIds(const std::vector<int>& ids) {
     GameManager* gm = GameManager::getInstance();
+    if (ids.empty()) return;
+    const std::unordered_set<int> gone(ids.begin(), ids.end());
     std::vector<PlayerMogEntity> list = gm->getMogList();
-    for (int id : ids) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [id](const PlayerMogEntity& mog) { return mog.id == id; }),
-                   list.end());
-    }
-    gm->setMogList(list);
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&gone](const PlayerMogEntity& mog) { return gone.count(mog.id) != 0; }),
+               list.end());
+    gm->setMogList(std::move(list));
 }
 
 void OrbService::removeAllOrbsInfo() {

@@ -41,20 +41,27 @@ public:
     bool isSpecialOrb(int mogId);
     void addOrbInfo(int mogId, float x, float y);
     void updateOrbInfo(int id, int mogId, float x, float y);
+    // The same as updateOrbInfo for each record of `records` in turn (a later record of an id
+    // wins), in one pass over the list: the digestion field's write-back of every body.
+    void updateOrbsInfo(const std::vector<PlayerMogEntity>& records);
     // Ids 0, 1, 2, ... in list order; the counter becomes the number of mogs.
     void renumberIds();
     // Removes every mog with that id; the others keep their order.
     void removeOrbInfoById(int id);
+    // Every mog whose id is one of `ids`, in one pass over the list.
     void removeOrbsInfoByIds(const std::vector<int>& ids);
     // An orb piece (anything with getId()); null is ignored.
     template <typename Orb>
     void removeOrbInfo(Orb* orb) {
         if (orb) removeOrbInfoById(orb->getId());
     }
-    // A list of orb pieces, one after another.
+    // A list of orb pieces (nulls ignored), as if removed one after another.
     template <typename Orbs>
     void removeOrbsInfo(const Orbs& orbs) {
-        for (auto* orb : orbs) removeOrbInfo(orb);
+        std::vector<int> ids;
+        for (auto* orb : orbs)
+            if (orb) ids.push_back(orb->getId());
+        removeOrbsInfoByIds(ids);
     }
     // Keeps only the special mogs, in their order.
     void removeAllOrbsInfo();

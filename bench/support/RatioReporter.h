@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -25,6 +26,22 @@ public:
         const auto a = times_.find(ours), b = times_.find(base);
         if (a != times_.end() && b != times_.end() && b->second > 0)
             std::printf("ratio %s %.3f\n", name.c_str(), a->second / b->second);
+    }
+
+    // Prints "ratio <name> <median of ours[i] / base[i]>" over rounds run in alternation;
+    // rounds with either run missing are left out, nothing when none is left.
+    void printMedianRatio(const std::string& name, const std::vector<std::string>& ours,
+                          const std::vector<std::string>& base) const {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < ours.size() && i < base.size(); ++i) {
+            const auto a = times_.find(ours[i]), b = times_.find(base[i]);
+            if (a != times_.end() && b != times_.end() && b->second > 0) ratios.push_back(a->second / b->second);
+        }
+        if (ratios.empty()) return;
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        std::printf("ratio %s %.3f\n", name.c_str(), median);
     }
 
 private:

@@ -30,7 +30,7 @@ protected:
         writeWords();
     }
 
-    static void writeCostumeTable(const std::vector<Costume>& costumes) {
+    void writeCostumeTable(const std::vector<Costume>& costumes) {
         std::vector<std::vector<std::string>> costumeRows, nameRows;
         for (const Costume& c : costumes) {
             costumeRows.push_back({std::to_string(c.id), "0", "0", "0", "0", "0", "0", std::to_string(c.init),
@@ -38,20 +38,7 @@ protected:
             const std::string n = std::to_string(c.id);
             nameRows.push_back({n, "name " + n, "description " + n, "ability " + n, "unlock " + n});
         }
-        servicetest::writeMaster<CostumeEntity>("costume",
-                                                {{"id", 'k'},
-                                                 {"up_giving_fever_time", 'r'},
-                                                 {"up_digest_fever_time", 'r'},
-                                                 {"up_gold_mog_per", 'r'},
-                                                 {"up_silver_mog_per", 'r'},
-                                                 {"up_digest_calory_per", 'r'},
-                                                 {"prize_tutorial", 'i'},
-                                                 {"prize_init", 'i'},
-                                                 {"prize_stage", 'i'},
-                                                 {"prize_gacha", 'i'},
-                                                 {"prize_event", 'i'},
-                                                 {"android_version", 't'}},
-                                                costumeRows);
+        writeCostumes(costumeRows);
         servicetest::writeMaster<CostumeNameEntity>(
             "costume_name",
             {{"id", 'k'}, {"name", 't'}, {"description", 't'}, {"ability", 't'}, {"unlock_condition", 't'}},

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,35 @@ TEST(RecordConversion, NumberTextsParseFromTheirStartWithoutThrowing) {
     EXPECT_EQ(CellText::fixed6(12.5), "12.500000");
     EXPECT_EQ(CellText::streamForm(1200000.0), "1.2e+06");
     EXPECT_EQ(CellText::streamForm(320.5), "320.5");
+}
+
+// The save binds places as numbers; they must be the numbers the six-decimal text gives.
+TEST(RecordConversion, SixDecimalsIsTheTextFormsNumber) {
+    auto textForm = [](float v) { return CellText::toDoubleOrZero(CellText::fixed6(v)); };
+    auto same = [](double a, double b) {
+        return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    std::vector<float> values = {0.0f,          -0.0f,         1.0f / 128.0f, -1.0f / 128.0f, 0.0000005f,
+                                 1e-7f,         -1e-7f,        100.25f,       639.999f,       1136.0f * 1.5f,
+                                 123456.789f,   9.0e9f,        1.0e12f,       -3.4e38f,       3.4e38f,
+                                 1e-40f,        0.1f,          2.5e-6f,       4.5e-6f,        std::nextafter(0.5f, 1.0f),
+                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-2000.0f, 2000.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 200000; ++i) values.push_back(place(random));
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t b = bits(random);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        values.push_back(f);
+    }
+    // every float of the form k / 2^n with an exact tie at six decimals
+    for (int k = 1; k < 2000; k += 2) values.push_back(static_cast<float>(k) / 128.0f);
+    int wrong = 0;
+    for (float v : values)
+        if (!same(CellText::sixDecimals(v), textForm(v)) && ++wrong < 5) ADD_FAILURE() << v;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(RecordConversion, ReadingARowKeepsMembersItCannotRead) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "CountingVfs.h"
+#include "engine/base/Log.h"
 #include "ManagerTestSupport.h"
 #include "SaveFixture.h"
 
@@ -88,7 +91,16 @@ TEST_F(PlayerStateStoreTest, UnstorableRowsAreRepairedInTheWrittenRowsOnly) {
     s.mogs = {{4, 1, 1.0f, 2.0f}, {4, 2, 3.0f, nan}, {9, 3, 5.0f, 6.0f}};
     s.costumes = {{3}, {3}, {5}};
     s.eatFoods = {{1, 10}, {1, 20}};
+    s.rankings.push_back(s.rankings[0]);
+    engine::Log::instance().clear();
     ASSERT_EQ(PlayerStateStore::save(s, kWinW, kWinH), 0);
+    // each dropped entry is logged by table and id; the renumbered mog is not dropped
+    std::vector<std::string> drops;
+    for (const auto& line : engine::Log::instance().lines())
+        if (line.text.rfind("save: duplicate", 0) == 0) drops.push_back(line.text);
+    EXPECT_EQ(drops, (std::vector<std::string>{"save: duplicate player_ranking id 1 dropped",
+                                               "save: duplicate player_eat_food_entity id 1 dropped",
+                                               "save: duplicate player_costume_entity id 3 dropped"}));
     const PlayerState back = loadAll();
 
     ASSERT_EQ(back.givingFoods.size(), 2u);
@@ -110,9 +122,12 @@ TEST_F(PlayerStateStoreTest, UnstorableRowsAreRepairedInTheWrittenRowsOnly) {
 // A disk error at any write point of a save leaves the previous save whole, and the next
 // save goes through.
 TEST_F(PlayerStateStoreTest, DiskErrorAtEveryWritePointKeepsThePreviousSave) {
+    ASSERT_EQ(PlayerStateStore::save(savefixture::stateB(), kWinW, kWinH), 0);
+    const std::string b = savefixture::dumpTables(dir_.db());
     ASSERT_EQ(PlayerStateStore::save(savefixture::stateA(), kWinW, kWinH), 0);
     const std::string a = savefixture::dumpTables(dir_.db());
     ASSERT_EQ(a.rfind("ERROR", 0), std::string::npos) << a;
+    ASSERT_NE(a, b);
 
     countingvfs::arm(countingvfs::Mode::Count, 0);
     ASSERT_EQ(PlayerStateStore::save(savefixture::stateA(), kWinW, kWinH), 0);
@@ -129,7 +144,7 @@ TEST_F(PlayerStateStoreTest, DiskErrorAtEveryWritePointKeepsThePreviousSave) {
             EXPECT_EQ(now, a);
         } else {
             // a failure after the commit point (the journal's removal) still stored B whole
-            EXPECT_EQ(now.rfind("ERROR", 0), std::string::npos) << now;
+            EXPECT_EQ(now, b);
             ASSERT_EQ(PlayerStateStore::save(savefixture::stateA(), kWinW, kWinH), 0);
         }
         if (savefixture::dumpTables(dir_.db()) != a) {
@@ -138,6 +153,34 @@ TEST_F(PlayerStateStoreTest, DiskErrorAtEveryWritePointKeepsThePreviousSave) {
     }
     ASSERT_EQ(PlayerStateStore::save(savefixture::stateB(), kWinW, kWinH), 0);
     EXPECT_NE(savefixture::dumpTables(dir_.db()), a);
+}
+
+// One table's write that fails inside the save (a column or a table gone) fails the whole
+// save: nothing of it is stored in the other tables.
+TEST_F(PlayerStateStoreTest, AnyTablesFailedWriteFailsTheWholeSave) {
+    const char* const breaks[] = {
+        "ALTER TABLE player DROP COLUMN grade",
+        "DROP TABLE player_giving_food",
+        "DROP TABLE player_ranking",
+        "DROP TABLE player_mog",
+        "DROP TABLE player_eat_food_entity",
+        "DROP TABLE player_costume_entity",
+        "ALTER TABLE player_data_migration DROP COLUMN migration_id",
+    };
+    for (const char* sql : breaks) {
+        SCOPED_TRACE(sql);
+        managertest::initPlayerTables();
+        ASSERT_EQ(PlayerStateStore::save(savefixture::stateA(), kWinW, kWinH), 0);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(DatabaseFile::openKeyed(dir_.db(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const std::string before = savefixture::dumpTables(dir_.db(), true);
+        EXPECT_NE(PlayerStateStore::save(savefixture::stateB(), kWinW, kWinH), 0);
+        EXPECT_EQ(savefixture::dumpTables(dir_.db(), true), before);
+        // the next launch repairs the file
+        std::remove(dir_.db().c_str());
+    }
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ inline PlayerState stateB() {
 }
 
 // Every player table as text (rows by id), or "ERROR: ..." when the file cannot be opened with
-// the key or fails its integrity check.
-inline std::string dumpTables(const std::string& path) {
+// the key or fails its integrity check; `missingOk`: a table that cannot be read is dumped as
+// "<unreadable>".
+inline std::string dumpTables(const std::string& path, bool missingOk = false) {
     sqlite3* db = nullptr;
     std::string out;
     auto query = [&](const std::string& sql, std::string& text) {
@@ -112,6 +113,10 @@ inline std::string dumpTables(const std::string& path) {
     for (const char* t : tables) {
         out += std::string("# ") + t + "\n";
         if (query(std::string("SELECT * FROM ") + t + " ORDER BY id", out) != SQLITE_OK) {
+            if (missingOk) {
+                out += "<unreadable>\n";
+                continue;
+            }
             sqlite3_close(db);
             return std::string("ERROR: read ") + t;
         }

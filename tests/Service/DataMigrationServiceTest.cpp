@@ -158,7 +158,7 @@ TEST_F(DataMigrationServiceTest, TakeoverResults) {
              return code;
          },
          0, true},
-        {"unknown code", [] { return std::string("Unknown12345"); }, 2, false},
+        {"unknown code", [] { return std::string("Unknown123"); }, 2, false},
         {"nothing uploaded for the code", [this] { return issueCode(); }, 4, false},
         {"expired",
          [this] {
@@ -243,7 +243,7 @@ TEST_F(DataMigrationServiceTest, TakeoverResults) {
 }
 
 TEST_F(DataMigrationServiceTest, UnknownCodeEndsTheTakeoverAtOnce) {
-    EXPECT_EQ(migrate("Unknown12345"), DataMigrationService::kResultNotRegistered);
+    EXPECT_EQ(migrate("Unknown123"), DataMigrationService::kResultNotRegistered);
     EXPECT_EQ(server_->hits("/api/appData/validate/"), 0);
     EXPECT_EQ(server_->hits("/api/appData/expireTime/"), 0);
 }
@@ -262,22 +262,90 @@ TEST_F(DataMigrationServiceTest, RepliesAfterTheServiceIsGoneAreDropped) {
     EXPECT_EQ(localGrade(), 1);
 }
 
+// The save is taken over even when the service does not hear of it; the code is kept in the
+// keyed database and sent again at the next start and return from the background until the
+// service accepts it.
+TEST_F(DataMigrationServiceTest, CodeUseSentAgainUntilAccepted) {
+    const std::string code = issueCode();
+    putObject(code, otherSave(7));
+    server_->setFailure("/api/appData/migrate", standin::FailMode::Status500, 2);
+    EXPECT_EQ(migrate(code), DataMigrationService::kResultOk);
+    EXPECT_EQ(localGrade(), 7);
+    EXPECT_TRUE(isRegistered(code));
+    EXPECT_EQ(DataMigrationService::pendingCodeUses(), std::vector<std::string>{code});
+    EXPECT_EQ(readFile(DatabaseFile::defaultPath()).find(code), std::string::npos) << "kept in the clear";
+
+    auto sends = [this] { return server_->hits("/api/appData/migrate"); };
+    // the next run starts: the second request fails too
+    DataMigrationService::destory();
+    GameManager::destroy();
+    GameManager::getInstance()->init();
+    ASSERT_TRUE(pumpUntil([&] { return sends() == 2; }));
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(DataMigrationService::pendingCodeUses(), std::vector<std::string>{code});
+    EXPECT_TRUE(isRegistered(code));
+
+    // back from the background: accepted, forgotten, the code used up
+    GameManager::getInstance()->backFromTheBackground();
+    ASSERT_TRUE(pumpUntil([] { return DataMigrationService::pendingCodeUses().empty(); }));
+    EXPECT_EQ(sends(), 3);
+    EXPECT_FALSE(isRegistered(code));
+    EXPECT_EQ(migrate(code), DataMigrationService::kResultNotRegistered);
+    GameManager::getInstance()->backFromTheBackground();
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(sends(), 3);
+    EXPECT_FALSE(logMentions(code));
+}
+
+// Two returns in a row while a request is under way send it once.
+TEST_F(DataMigrationServiceTest, CodeUseUnderWayIsNotSentTwice) {
+    const std::string code = issueCode();
+    putObject(code, otherSave(7));
+    server_->setFailure("/api/appData/migrate", standin::FailMode::Status500, 1);
+    EXPECT_EQ(migrate(code), DataMigrationService::kResultOk);
+    GameManager::getInstance()->backFromTheBackground();
+    GameManager::getInstance()->backFromTheBackground();
+    ASSERT_TRUE(pumpUntil([] { return DataMigrationService::pendingCodeUses().empty(); }));
+    pumpUntil([] { return false; }, 0.2);
+    EXPECT_EQ(server_->hits("/api/appData/migrate"), 2);
+}
+
 TEST_F(DataMigrationServiceTest, NoCodeHeldAtStart) {
     EXPECT_FALSE(svc()->hasMigrationId());
     EXPECT_FALSE(svc()->validateLocalMigrationId());
     EXPECT_EQ(svc()->getMigrationId(), "");
 }
 
-TEST(DataMigrationCode, OnlyLettersAndDigitsOfEightToSixteen) {
+TEST(DataMigrationCode, OneToTenLettersOrDigitsAfterTrimming) {
     struct Case {
-        std::string code;
+        std::string text;
         bool ok;
+        std::string code;  // as read
     };
     const Case cases[] = {
-        {"abcd1234", true},     {"ABCDEFGH12345678", true}, {"abc1234", false}, {"ABCDEFGH123456789", false},
-        {"abcd/234", false},    {"abcd.234", false},        {"", false},        {"abcd 1234", false},
-        {"ａｂｃｄ1234", false}};
-    for (const Case& c : cases) EXPECT_EQ(DataMigrationService::isWellFormedCode(c.code), c.ok) << c.code;
+        {"abcd1234", true, "abcd1234"},
+        {"A", true, "A"},
+        {"ABCDE12345", true, "ABCDE12345"},
+        {" ABCDE12345\r\n", true, "ABCDE12345"},
+        {"\tab12\n", true, "ab12"},
+        {"ABCDE123456", false, ""},
+        {" ABCDE123456 ", false, ""},
+        {"", false, ""},
+        {" \r\n", false, ""},
+        {"abcd/234", false, ""},
+        {"abcd.234", false, ""},
+        {"abcd 1234", false, ""},
+        {std::string("abc\0", 4), false, ""},
+        {"ａｂｃｄ1234", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string code = "untouched";
+        EXPECT_EQ(DataMigrationService::readCode(c.text, code), c.ok) << c.text;
+        EXPECT_EQ(code, c.ok ? c.code : "untouched") << c.text;
+        // the trimmed form is the well-formed one
+        if (c.ok) EXPECT_TRUE(DataMigrationService::isWellFormedCode(c.code)) << c.text;
+    }
+    EXPECT_FALSE(DataMigrationService::isWellFormedCode(" abc"));
 }
 
 // The upload's result arrives from the Java side; here the receiver is driven by hand.
@@ -344,6 +412,33 @@ TEST_F(DataMigrationIssueTest, RegisterFailureOrExpiredCode) {
     EXPECT_EQ(issue(0), DataMigrationService::kResultExpired);
     EXPECT_FALSE(svc()->hasMigrationId());
     EXPECT_TRUE(copyFiles().empty());
+}
+
+// A web service of its own: the code's reply padded with blanks, the expiry a fixed second.
+TEST_F(DataMigrationIssueTest, ExpiryAtThePresentSecondIsExpired) {
+    constexpr long kExpiry = 2000000000;
+    apitest::LoopbackServer service;
+    service.server().Post("/api/appData", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(" Code12345\r\n", "text/plain");
+    });
+    service.server().Get("/api/appData/expireTime/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"expireTime\":" + std::to_string(kExpiry) + "}", "application/json");
+    });
+    service.start();
+    AppSettings::getInstance()->setDataMigrationHost(service.url(""));
+    struct Case {
+        long now;
+        int result;
+        std::string held;
+    };
+    const Case cases[] = {{kExpiry, DataMigrationService::kResultExpired, ""},
+                          {kExpiry + 1, DataMigrationService::kResultExpired, ""},
+                          {kExpiry - 1, DataMigrationService::kResultOk, "Code12345"}};
+    for (const Case& c : cases) {
+        setNow(c.now);
+        EXPECT_EQ(issue(0), c.result) << c.now;
+        EXPECT_EQ(svc()->getRecord().migration_id, c.held) << c.now;
+    }
 }
 
 TEST_F(DataMigrationIssueTest, AStaleUploadReportIsDropped) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Service/OrbService.h"
@@ -64,6 +65,49 @@ TEST_F(OrbServiceTest, RemovingSeveralPiecesAndUpdatingPlaces) {
     EXPECT_TRUE(std::isnan(list[1].position_x));  // no stored place, kept in memory as it is
     EXPECT_FLOAT_EQ(list[1].position_y, 50);
     EXPECT_EQ(list[0].mog_id, 5);
+}
+
+// The one-pass write-back and removal give what record-by-record calls give, duplicates and
+// unknown ids included.
+TEST_F(OrbServiceTest, BatchWriteBackAndRemovalMatchOneByOne) {
+    GameManager* gm = start();
+    OrbService* orbs = gm->getOrbSvc();
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> id(0, 60);
+    std::vector<PlayerMogEntity> stored;
+    for (int i = 0; i < 200; ++i) stored.push_back({id(random), i % 7, float(i), float(-i)});
+    std::vector<PlayerMogEntity> updates;
+    for (int i = 0; i < 150; ++i) updates.push_back({id(random), 100 + i, float(i) * 0.5f, float(i) * 2.0f});
+    std::vector<int> removals;
+    for (int i = 0; i < 25; ++i) removals.push_back(id(random));
+    auto same = [](const std::vector<PlayerMogEntity>& a, const std::vector<PlayerMogEntity>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].id != b[i].id || a[i].mog_id != b[i].mog_id || a[i].position_x != b[i].position_x ||
+                a[i].position_y != b[i].position_y)
+                return false;
+        return true;
+    };
+
+    gm->setMogList(stored);
+    for (const PlayerMogEntity& u : updates) orbs->updateOrbInfo(u.id, u.mog_id, u.position_x, u.position_y);
+    for (int r : removals) orbs->removeOrbInfoById(r);
+    const std::vector<PlayerMogEntity> oneByOne = orbs->getOrbList();
+
+    gm->setMogList(stored);
+    orbs->updateOrbsInfo(updates);
+    orbs->removeOrbsInfoByIds(removals);
+    EXPECT_TRUE(same(orbs->getOrbList(), oneByOne));
+    EXPECT_LT(oneByOne.size(), stored.size());
+
+    std::vector<Piece> pieces;
+    for (int r : removals) pieces.push_back({r});
+    std::vector<Piece*> pointers{nullptr};
+    for (Piece& p : pieces) pointers.push_back(&p);
+    gm->setMogList(stored);
+    orbs->updateOrbsInfo(updates);
+    orbs->removeOrbsInfo(pointers);
+    EXPECT_TRUE(same(orbs->getOrbList(), oneByOne));
 }
 
 TEST_F(OrbServiceTest, RemoveAllKeepsTheSpecialMogsInOrder) {

@@ -136,8 +136,9 @@ TEST_F(TransferReplyBadInput, EveryHostileReplyIsAFailureAndChangesNothing) {
     const std::vector<Case> cases = {
         {"issue: empty", 0, "", 200, DataMigrationService::kResultFailure},
         {"issue: a path for a code", 0, "../../gorble", 200, DataMigrationService::kResultFailure},
-        {"issue: code with a line break", 0, "ABCD1234\n", 200, DataMigrationService::kResultFailure},
-        {"issue: code too short", 0, "ABC", 200, DataMigrationService::kResultFailure},
+        {"issue: code with a line break inside", 0, "ABCD\n1234", 200, DataMigrationService::kResultFailure},
+        {"issue: only blanks", 0, " \r\n", 200, DataMigrationService::kResultFailure},
+        {"issue: code too long", 0, "ABCDE123456", 200, DataMigrationService::kResultFailure},
         {"issue: code oversized", 0, std::string(1 << 20, 'A'), 200, DataMigrationService::kResultFailure},
         {"issue: non-UTF-8", 0, "\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", 200,
          DataMigrationService::kResultFailure},

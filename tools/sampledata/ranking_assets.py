@@ -69,13 +69,14 @@ def event_block(name, pos, headers):
     foods = []
     for n in range(1, 28):
         col, row = (n - 1) % 9, (n - 1) // 9
-        foods.append({"kind": "Node", "name": "Node_%d" % n, "position": [40 + col * 64, 215 - row * 40],
+        foods.append({"kind": "Node", "name": "Node_%d" % n, "position": [30 + col * 38, 215 - row * 40],
                       "children": [{"kind": "Sprite", "name": "item_%02d" % n, "scale": 0.5}]})
-    foods.append({"kind": "Node", "name": "sd_chara", "position": [0, 0], "children": [
-        {"kind": "Sprite", "name": "sd_chara_01", "position": [460, 240],
+    # the characters stand about 250 points tall: their containers draw them smaller
+    foods.append({"kind": "Node", "name": "sd_chara", "scale": 0.8, "children": [
+        {"kind": "Sprite", "name": "sd_chara_01", "position": [500, 240],
          "texture": picture("material/ranking/chara_placeholder.png", 40, 40, (200, 200, 200))}]})
-    foods.append({"kind": "Node", "name": "sd_chara_gest", "position": [0, 0], "children": [
-        {"kind": "Sprite", "name": "sd_chara_01", "position": [560, 240],
+    foods.append({"kind": "Node", "name": "sd_chara_gest", "scale": 0.8, "children": [
+        {"kind": "Sprite", "name": "sd_chara_01", "position": [660, 240],
          "texture": picture("material/ranking/chara_placeholder.png", 40, 40, (200, 200, 200))}]})
     children.append(panel("group_mask", [0, 130], [600, 250], [250, 230, 190], [
         {"kind": "Node", "name": "group", "children": foods}], clipping=True))
@@ -87,7 +88,7 @@ def own_result(name, pos):
     return {"kind": "Node", "name": name, "position": pos, "size": [600, 260], "children": [
         panel("bg_own", [0, 0], [600, 260], [235, 245, 255]),
         text("Text_player", [330, 215], 28, "なまえ"),
-        {"kind": "TextBMFont", "name": "Text_ranking", "position": [330, 160], "text": "----e"},
+        {"kind": "TextBMFont", "name": "Text_ranking", "position": [330, 160], "text": "----e", "color": BROWN},
         text("Text_count", [330, 110], 26, "0"),
         text("Text_costume-get", [330, 50], 24, "コスチューム"),
         {"kind": "Node", "name": "sd_chara", "children": [
@@ -117,7 +118,7 @@ def documents():
             {"kind": "Layout", "name": "item_mask", "position": [-110, -60], "size": [80, 80], "children": [
                 {"kind": "Node", "name": "Node_1", "position": [40, 40], "children": [
                     {"kind": "Sprite", "name": "item_01"}]}]},
-            {"kind": "TextBMFont", "name": "Text_ranking", "position": [40, -20], "text": "----e"},
+            {"kind": "TextBMFont", "name": "Text_ranking", "position": [40, -20], "text": "----e", "color": BROWN},
         ]}))
     docs.append(scene("csb/main_ui/popup_ranking_start.csb", {
         "kind": "Node", "name": "popup_ranking_start", "size": [640, 1136], "children": [
@@ -177,7 +178,8 @@ def documents():
         "kind": "Node", "name": "ranking_contents_00", "size": [640, 1040], "children": [
             event_block("content_01", [20, 500], True),
             own_result("content_02", [20, 220]),
-            {"kind": "Node", "name": "content_03", "position": [0, 30], "size": [640, 60]},
+            # rows hang from the root's bottom edge: -(height / 2) below the container's middle
+            {"kind": "Node", "name": "content_03", "position": [0, 200], "size": [640, 400]},
             button("btn_name", [170, 140], [260, 80], "なまえをかえる"),
             button("btn_remuneration", [470, 140], [260, 80], "ほうしゅう", (250, 170, 60)),
         ]}))
@@ -185,7 +187,7 @@ def documents():
         "kind": "Node", "name": "ranking_contents_03", "children": [
             panel("panel_mask", [0, -100], [640, 100], [255, 255, 255], [
                 panel("band", [10, 5], [620, 90], [255, 240, 245]),
-                {"kind": "TextBMFont", "name": "BitmapFontLabel_1", "position": [70, 50], "text": "0"},
+                {"kind": "TextBMFont", "name": "BitmapFontLabel_1", "position": [70, 50], "text": "0", "color": BROWN},
                 text("Text_player", [300, 50], 26, "なまえ"),
                 text("Text_count", [540, 50], 26, "0")])],
     }, {"frameRate": 60,
@@ -194,8 +196,8 @@ def documents():
             {"frame": 0, "value": 255, "tween": False}, {"frame": 10, "value": 120, "tween": False}]}]}))
     docs.append(scene("csb/main_ui/ranking_contents_04.csb", {
         "kind": "Node", "name": "ranking_contents_04", "children": [
-            panel("ranking_bg_05", [0, -60], [640, 120], [240, 200, 170], [
-                text("Text_footer", [320, 60], 22, "上位50位まで表示")])]}))
+            panel("ranking_bg_05", [0, -30], [640, 60], [240, 200, 170], [
+                text("Text_footer", [320, 30], 22, "上位50位まで表示")])]}))
     return docs
 
 

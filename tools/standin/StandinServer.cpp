@@ -144,17 +144,25 @@ void Server::stop() {
     http_.reset();
 }
 
-void Server::setFailure(const std::string& routePrefix, FailMode mode) {
+void Server::setFailure(const std::string& routePrefix, FailMode mode, int times) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mode == FailMode::None)
+    failuresLeft_.erase(routePrefix);
+    if (mode == FailMode::None) {
         failures_.erase(routePrefix);
-    else
+    } else {
         failures_[routePrefix] = mode;
+        if (times > 0) failuresLeft_[routePrefix] = times;
+    }
 }
 
 void Server::clearFailures() {
     std::lock_guard<std::mutex> lock(mutex_);
     failures_.clear();
+    failuresLeft_.clear();
+}
+
+long Server::now() const {
+    return static_cast<long>(std::time(nullptr)) + clockShift_.load();
 }
 
 int Server::hits(const std::string& path) const {
@@ -168,15 +176,23 @@ void Server::count(const std::string& path) {
     ++hits_[path];
 }
 
-FailMode Server::failureFor(const std::string& path) const {
+FailMode Server::failureFor(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     FailMode mode = FailMode::None;
-    std::size_t best = 0;
+    const std::string* chosen = nullptr;
     for (const auto& [prefix, m] : failures_)
-        if (path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best) {
-            best = prefix.size();
+        if (path.compare(0, prefix.size(), prefix) == 0 && (!chosen || prefix.size() >= chosen->size())) {
+            chosen = &prefix;
             mode = m;
         }
+    if (chosen) {
+        auto left = failuresLeft_.find(*chosen);
+        if (left != failuresLeft_.end() && --left->second <= 0) {
+            const std::string prefix = *chosen;
+            failuresLeft_.erase(left);
+            failures_.erase(prefix);
+        }
+    }
     return mode;
 }
 
@@ -256,7 +272,8 @@ void Server::installRoutes() {
         count(req.path);
         FailMode mode = failureFor(req.path);
         if (applyFailure(req, res, mode)) return;
-        auto now = std::chrono::system_clock::now().time_since_epoch();
+        auto now =
+            std::chrono::system_clock::now().time_since_epoch() + std::chrono::seconds(clockShift_.load());
         char plain[64];
         std::snprintf(plain, sizeof plain, "%.3f",
                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000.0);
@@ -289,7 +306,7 @@ void Server::installRoutes() {
             res.set_content("{\"error\":\"unknown app\"}", "application/json");
             return;
         }
-        std::string code = transfers_->issue(text("userId"), std::time(nullptr), options_.transferLifetime);
+        std::string code = transfers_->issue(text("userId"), now(), options_.transferLifetime);
         if (code.empty()) {
             res.status = 500;
             return;

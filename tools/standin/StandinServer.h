@@ -49,14 +49,21 @@ public:
     std::string baseUrl() const;  // "http://127.0.0.1:<port>"
     const std::string& error() const { return error_; }
 
-    void setFailure(const std::string& routePrefix, FailMode mode);
+    // `times` > 0: the route misbehaves for that many requests, then answers normally again.
+    void setFailure(const std::string& routePrefix, FailMode mode, int times = 0);
     void clearFailures();
 
     // Requests seen, by path (beacon hits, downloads), for tests.
     int hits(const std::string& path) const;
 
+    // Seconds added to the server's clock (the time service and the issue time of transfer
+    // codes), so a run can move its days on together with the device clock; 0 at start.
+    void setClockShift(long seconds) { clockShift_ = seconds; }
+    long now() const;
+
 private:
-    FailMode failureFor(const std::string& path) const;
+    // The route's failure mode; counts one use of a limited failure.
+    FailMode failureFor(const std::string& path);
     // Applies the route's failure mode; true when the reply was written (normal handling stops).
     bool applyFailure(const httplib::Request& req, httplib::Response& res, FailMode mode);
     void count(const std::string& path);
@@ -71,8 +78,10 @@ private:
     int port_ = -1;
     std::string error_;
     std::atomic<bool> stopping_{false};
+    std::atomic<long> clockShift_{0};
     mutable std::mutex mutex_;
     std::map<std::string, FailMode> failures_;
+    std::map<std::string, int> failuresLeft_;  // limited failures: uses left
     std::map<std::string, int> hits_;
 };
 

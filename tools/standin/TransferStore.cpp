@@ -32,7 +32,7 @@ bool TransferStore::open(const std::string& path) {
 }
 
 bool TransferStore::isWellFormed(const std::string& code) {
-    if (code.size() < 8 || code.size() > 16) return false;
+    if (code.empty() || code.size() > kCodeLength) return false;
     for (unsigned char c : code)
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
     return true;
@@ -45,7 +45,7 @@ std::string TransferStore::issue(const std::string& userId, long now, long lifet
     std::lock_guard<std::mutex> lock(mutex_);
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string code;
-        for (int i = 0; i < 12; ++i) code += kAlphabet[pick(rd)];
+        for (std::size_t i = 0; i < kCodeLength; ++i) code += kAlphabet[pick(rd)];
         Statement st(db_, "INSERT INTO transfer_code (code, user_id, expire_time) VALUES (?, ?, ?)");
         if (!st) return {};
         sqlite3_bind_text(st.stmt, 1, code.c_str(), -1, SQLITE_TRANSIENT);

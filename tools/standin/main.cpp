@@ -1,5 +1,5 @@
 // gorble-standin: the maker's web services on 127.0.0.1, for a person or a test to run alone.
-//   gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...
+//   gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]... [--fail-once ROUTE=MODE]...
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,9 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...\n"
-        "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n");
+        "                      [--fail-once ROUTE=MODE]...\n"
+        "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n"
+        "  --fail-once: the route misbehaves for its first request only\n");
     return 2;
 }
 
@@ -30,7 +32,12 @@ int usage() {
 int main(int argc, char** argv) {
     standin::Options options;
     options.storeDir = "standin-store";
-    std::vector<std::pair<std::string, standin::FailMode>> failures;
+    struct Failure {
+        std::string route;
+        standin::FailMode mode;
+        int times;  // 0: every request
+    };
+    std::vector<Failure> failures;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -46,13 +53,13 @@ int main(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage();
             options.dataDir = v;
-        } else if (arg == "--fail") {
+        } else if (arg == "--fail" || arg == "--fail-once") {
             const char* v = next();
             const char* eq = v ? std::strchr(v, '=') : nullptr;
             if (!eq) return usage();
             auto mode = standin::parseFailMode(eq + 1);
             if (mode == standin::FailMode::None) return usage();
-            failures.emplace_back(std::string(v, eq), mode);
+            failures.push_back({std::string(v, eq), mode, arg == "--fail-once" ? 1 : 0});
         } else {
             return usage();
         }
@@ -63,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gorble-standin: %s\n", server.error().c_str());
         return 1;
     }
-    for (const auto& [route, mode] : failures) server.setFailure(route, mode);
+    for (const Failure& f : failures) server.setFailure(f.route, f.mode, f.times);
     std::printf("gorble-standin listening on %s\nport %d\n", server.baseUrl().c_str(), port);
     std::fflush(stdout);
     std::signal(SIGINT, onSignal);

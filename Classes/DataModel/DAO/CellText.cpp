@@ -94,6 +94,16 @@ std::string fixed6(double value) {
     return std::string(buffer, result.ptr);
 }
 
+double sixDecimals(float value) {
+    const double scaled = static_cast<double>(value) * 1e6;
+    // whole numbers up to 2^52 are exact; an exact tie is left to the text's own rounding
+    if (std::fabs(scaled) < 4503599627370496.0) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) != 0.5) return whole / 1e6;
+    }
+    return toDoubleOrZero(fixed6(value));
+}
+
 std::string streamForm(double value) {
     std::ostringstream out;
     out.imbue(std::locale::classic());

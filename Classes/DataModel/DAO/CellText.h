@@ -22,6 +22,9 @@ double toDoubleOrZero(const std::string& text);
 
 // "%f": six digits after the point.
 std::string fixed6(double value);
+// The number toDoubleOrZero(fixed6(value)) gives, mostly without the text: a float times 10^6
+// is exact in a double, so rounding it to a whole number is the six-decimal rounding.
+double sixDecimals(float value);
 // The standard stream's default form (six significant digits).
 std::string streamForm(double value);
 

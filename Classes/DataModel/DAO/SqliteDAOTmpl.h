@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -112,6 +114,11 @@ public:
     // Typed cells bound by their ColumnType; deleteAllFirst empties the table in the same
     // transaction. 0, or 1 on any failure (the table keeps what it held).
     int insertMultipleRecords(const std::vector<TypedRow>& rows, bool deleteAllFirst);
+    // Binds parameter k + 1 of row r for column k of the table's declared columns; values the
+    // binder leaves unbound stay NULL.
+    using RowBinder = std::function<void(sqlite3_stmt* stmt, std::size_t row)>;
+    // As insertMultipleRecords, with `count` rows bound by `bind` (numbers without a text form).
+    int insertBoundRows(std::size_t count, const RowBinder& bind, bool deleteAllFirst);
     // One autocommit insert per entry of a property-list file ("dataNum", "dict"/"dataN").
     void insertFromPlist(const std::string& path);
 
@@ -141,8 +148,7 @@ protected:
     // traced with it after a successful open.
     RowList readRows(const std::string& sql, const std::vector<std::string>& values, bool firstOnly,
                      const char* opName, const char* traceFormat);
-    int bulkWrite(const char* opName, const std::vector<TypedRow>* typedRows,
-                  const std::vector<std::vector<std::string>>* textRows, bool deleteAllFirst);
+    int bulkWrite(const char* opName, std::size_t rowCount, const RowBinder& bindRow, bool deleteAllFirst);
     int migrateColumns(sqlite3* db, bool* lacking);
     // ALTER TABLE ... ADD COLUMN of declared column `index` on `db`; the SQLite code, failures
     // logged under opName.

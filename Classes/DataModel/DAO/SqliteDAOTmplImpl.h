@@ -380,8 +380,8 @@ inline void bindCell(sqlite3_stmt* stmt, int index, Binding binding, const std::
 }  // namespace SqliteDAOTmplDetail
 
 template <typename E>
-int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>* typedRows,
-                                const std::vector<std::vector<std::string>>* textRows, bool deleteAllFirst) {
+int SqliteDAOTmpl<E>::bulkWrite(const char* opName, std::size_t rowCount, const RowBinder& bindRow,
+                                bool deleteAllFirst) {
     using namespace SqliteDAOTmplDetail;
     if (schemaRefused || dbFields.empty() || !SqliteSupport::isIdentifier(dbTableName)) {
         engine::log("テーブル定義なし : %s",
@@ -431,28 +431,9 @@ int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>*
         transaction.rollback();
         return 1;
     }
-    const int params = sqlite3_bind_parameter_count(stmt);
-    std::vector<Binding> columnBindings;
-    if (textRows) {
-        for (std::size_t i = 0; i < dbFields.size(); ++i)
-            columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i])
-                                                             : Binding::Null);
-    }
     const auto rollback = [&transaction] { transaction.rollback(); };
-    const std::size_t rowCount = typedRows ? typedRows->size() : textRows->size();
     for (std::size_t r = 0; r < rowCount; ++r) {
-        if (typedRows) {
-            const TypedRow& row = (*typedRows)[r];
-            const std::size_t n =
-                std::min(row.size(), static_cast<std::size_t>(params));  // extra cells ignored
-            for (std::size_t k = 0; k < n; ++k)
-                bindCell(stmt, static_cast<int>(k + 1), bindingOfColumnType(row[k].first), row[k].second);
-        } else {
-            const std::vector<std::string>& row = (*textRows)[r];
-            const std::size_t n = std::min(row.size(), columnBindings.size());
-            for (std::size_t k = 0; k < n; ++k)
-                bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
-        }
+        bindRow(stmt, r);
         if (SqliteSupport::stepOnce(db, stmt, rollback) != SQLITE_DONE) return 1;  // rolled back, finalized
         if (SqliteSupport::resetOnce(db, stmt) != 0 || SqliteSupport::clearOnce(db, stmt) != 0) {
             transaction.rollback();
@@ -469,12 +450,38 @@ int SqliteDAOTmpl<E>::bulkWrite(const char* opName, const std::vector<TypedRow>*
 
 template <typename E>
 int SqliteDAOTmpl<E>::insertParseData(const std::vector<std::vector<std::string>>& rows) {
-    return bulkWrite("insertParseData", nullptr, &rows, false);
+    using namespace SqliteDAOTmplDetail;
+    std::vector<Binding> columnBindings;
+    for (std::size_t i = 0; i < dbFields.size(); ++i)
+        columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i]) : Binding::Null);
+    return bulkWrite(
+        "insertParseData", rows.size(),
+        [&rows, &columnBindings](sqlite3_stmt* stmt, std::size_t r) {
+            const std::vector<std::string>& row = rows[r];
+            const std::size_t n = std::min(row.size(), columnBindings.size());
+            for (std::size_t k = 0; k < n; ++k) bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
+        },
+        false);
 }
 
 template <typename E>
 int SqliteDAOTmpl<E>::insertMultipleRecords(const std::vector<TypedRow>& rows, bool deleteAllFirst) {
-    return bulkWrite("insertMultipleRecords", &rows, nullptr, deleteAllFirst);
+    using namespace SqliteDAOTmplDetail;
+    return bulkWrite(
+        "insertMultipleRecords", rows.size(),
+        [&rows](sqlite3_stmt* stmt, std::size_t r) {
+            const TypedRow& row = rows[r];
+            // extra cells ignored
+            const std::size_t n = std::min(row.size(), static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)));
+            for (std::size_t k = 0; k < n; ++k)
+                bindCell(stmt, static_cast<int>(k + 1), bindingOfColumnType(row[k].first), row[k].second);
+        },
+        deleteAllFirst);
+}
+
+template <typename E>
+int SqliteDAOTmpl<E>::insertBoundRows(std::size_t count, const RowBinder& bind, bool deleteAllFirst) {
+    return bulkWrite("insertMultipleRecords", count, bind, deleteAllFirst);
 }
 
 template <typename E>

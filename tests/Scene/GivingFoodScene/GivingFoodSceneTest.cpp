@@ -119,7 +119,6 @@ TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, player);
     EXPECT_EQ(player.last_played_giving_food_scene_at, now_);
     EXPECT_TRUE(logged("next screen: DigestScene"));
-    EXPECT_FALSE(logged("DigestScene (not built)"));
     EXPECT_TRUE(screen_->isMoveLatched());
     engine::Log::instance().clear();
     screen_->doBeforeMoveScene(SceneFactory::kSceneCloset);  // latched: no second move
@@ -165,7 +164,6 @@ TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsOrbFever());
     EXPECT_FALSE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
     EXPECT_TRUE(logged("next screen: DigestScene"));
-    EXPECT_FALSE(logged("DigestScene (not built)"));
 }
 
 TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
@@ -235,7 +233,7 @@ TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
         runFor(0.9f);
         EXPECT_FALSE(logged("StoryScene"));
         runFor(0.2f);
-        EXPECT_EQ(logged("next screen: StoryScene (not built)"), c.moves);
+        EXPECT_EQ(logged("next screen: StoryScene"), c.moves);
         resetStage();
     }
 }

@@ -104,34 +104,39 @@ TEST_F(StandinServerTest, MasterGroupsAreZippedScrambledDocumentsOnBothHostPaths
     EXPECT_EQ(client_->Get("/prd/nothing.json.encrypted.zip")->status, 404);
 }
 
+// The reply is the server's clock: now, moved by the clock shift a host script sets.
 TEST_F(StandinServerTest, TimeReplyDeciphersWithTheBuildKeyToNow) {
-    auto res = client_->Get("/api/st");
-    ASSERT_TRUE(res);
-    picojson::value v;
-    ASSERT_EQ(picojson::parse(v, res->body), "");
-    std::string st = v.get("st").get<std::string>();
-    std::vector<unsigned char> raw(st.size());
-    int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()),
-                            static_cast<int>(st.size()));
-    ASSERT_GT(n, 0);
-    while (!st.empty() && st.back() == '=') st.pop_back(), --n;
-    auto hex = [](const char* h, size_t len) {
-        std::vector<unsigned char> out;
-        for (size_t i = 0; i < len; ++i)
-            out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
-        return out;
-    };
-    auto key = hex(gorble::build::kServerTimeKeyHex, 32);
-    auto iv = hex(gorble::build::kServerTimeIvHex, 16);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    std::vector<unsigned char> plain(static_cast<size_t>(n) + 16);
-    int a = 0, b = 0;
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
-    EVP_DecryptUpdate(ctx, plain.data(), &a, raw.data(), n);
-    ASSERT_EQ(EVP_DecryptFinal_ex(ctx, plain.data() + a, &b), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    double t = std::stod(std::string(reinterpret_cast<char*>(plain.data()), static_cast<size_t>(a + b)));
-    EXPECT_NEAR(t, static_cast<double>(std::time(nullptr)), 5.0);
+    for (long shift : {0L, 7L * 86400, -3600L}) {
+        SCOPED_TRACE(shift);
+        server_->setClockShift(shift);
+        auto res = client_->Get("/api/st");
+        ASSERT_TRUE(res);
+        picojson::value v;
+        ASSERT_EQ(picojson::parse(v, res->body), "");
+        std::string st = v.get("st").get<std::string>();
+        std::vector<unsigned char> raw(st.size());
+        int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()),
+                                static_cast<int>(st.size()));
+        ASSERT_GT(n, 0);
+        while (!st.empty() && st.back() == '=') st.pop_back(), --n;
+        auto hex = [](const char* h, size_t len) {
+            std::vector<unsigned char> out;
+            for (size_t i = 0; i < len; ++i)
+                out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
+            return out;
+        };
+        auto key = hex(gorble::build::kServerTimeKeyHex, 32);
+        auto iv = hex(gorble::build::kServerTimeIvHex, 16);
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        std::vector<unsigned char> plain(static_cast<size_t>(n) + 16);
+        int a = 0, b = 0;
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
+        EVP_DecryptUpdate(ctx, plain.data(), &a, raw.data(), n);
+        ASSERT_EQ(EVP_DecryptFinal_ex(ctx, plain.data() + a, &b), 1);
+        EVP_CIPHER_CTX_free(ctx);
+        double t = std::stod(std::string(reinterpret_cast<char*>(plain.data()), static_cast<size_t>(a + b)));
+        EXPECT_NEAR(t, static_cast<double>(std::time(nullptr) + shift), 5.0);
+    }
 }
 
 TEST_F(StandinServerTest, TransferCodeLifecycle) {
@@ -142,6 +147,7 @@ TEST_F(StandinServerTest, TransferCodeLifecycle) {
     ASSERT_EQ(issued->status, 200);
     std::string code = issued->body;
     ASSERT_TRUE(standin::TransferStore::isWellFormed(code)) << code;
+    EXPECT_EQ(code.size(), standin::TransferStore::kCodeLength);
 
     auto status = client_->Get(("/api/appData/id/?_id=" + code).c_str());
     EXPECT_NE(status->body.find("\"status\":\"0\""), std::string::npos);
@@ -183,7 +189,13 @@ TEST_F(StandinServerTest, TransferCodeLifecycle) {
 TEST_F(StandinServerTest, FailureSwitches) {
     server_->setFailure("/prd/word", standin::FailMode::Status500);
     EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 500);
+    EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 500);
     EXPECT_EQ(client_->Get("/prd/story.json.encrypted.zip")->status, 200);
+
+    // a limited failure answers normally once used up
+    server_->setFailure("/prd/install_app", standin::FailMode::Status500, 1);
+    EXPECT_EQ(client_->Get("/prd/install_app.json.encrypted.zip")->status, 500);
+    EXPECT_EQ(client_->Get("/prd/install_app.json.encrypted.zip")->status, 200);
 
     server_->setFailure("/prd/story", standin::FailMode::Html);
     auto html = client_->Get("/prd/story.json.encrypted.zip");
