@@ -184,6 +184,22 @@ TEST_F(CSRankingResultTest, AFailedReplyIsAskedAgain) {
     EXPECT_EQ(textOf(at(own(popup), {"Text_count"})), "20");
 }
 
+TEST_F(CSRankingResultTest, AReplyTakenByAnotherQueryIsAskedAgain) {
+    CSPopupRankingResult* popup = open(CSPopupRankingResult::create());
+    ASSERT_NE(popup, nullptr);
+    int other = 0;
+    ranking()->getRank(1, [&other](int, std::string, int) { ++other; });  // as the banner does
+    replyRank("board_1", 3, "me", 20);
+    steps(1);
+    EXPECT_EQ(other, 1);
+    EXPECT_FALSE(popup->isAnswered());
+    steps(static_cast<int>(CSPopupRankingResult::kRetrySeconds * 30) + 2);
+    replyRank("board_1", 3, "me", 20);
+    steps(1);
+    EXPECT_TRUE(popup->isAnswered());
+    EXPECT_EQ(popup->getMyRank(), 3);
+}
+
 TEST_F(CSRankingResultTest, AnsweredButtonRunsTheCallbackOnceAndCloses) {
     CSPopupRankingResult* popup = open(CSPopupRankingResult::create());
     ASSERT_NE(popup, nullptr);
