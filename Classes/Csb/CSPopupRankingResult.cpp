@@ -27,8 +27,8 @@ bool CSPopupRankingResult::init() {
         const RankingBlock::CostumePrize prize =
             RankingBlock::fillEventBlock(RankingBlock::child(group_, {"contents_01"}), rankingId_, &sub, 0);
         costumeLimit_ = prize.limit;
-        setRewardChara(
-            RankingBlock::addCostumeChara(RankingBlock::child(group_, {"contents_02", "sd_chara"}), prize.costumeId));
+        setRewardChara(RankingBlock::addCostumeChara(RankingBlock::child(group_, {"contents_02", "sd_chara"}),
+                                                     prize.costumeId));
         askRank();
     }
     addBtnEvent();
@@ -43,9 +43,10 @@ void CSPopupRankingResult::askRank() {
     scheduleOnce([this](float) { askRank(); }, kRetrySeconds, kRetryKey);
     std::weak_ptr<char> watch = life_;
     ranking->getRank(rankingId_, [watch, this](int rank, std::string name, int score) {
-        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([watch, this, rank, name, score] {
-            if (!watch.expired()) onRank(rank, name, score);
-        });
+        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [watch, this, rank, name, score] {
+                if (!watch.expired()) onRank(rank, name, score);
+            });
     });
 }
 
@@ -65,7 +66,8 @@ void CSPopupRankingResult::onRank(int rank, const std::string& name, int score) 
     if (ButtonVane* yes = getButtonVane(0)) yes->unlock();
 }
 
-void CSPopupRankingResult::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {
+void CSPopupRankingResult::playAnimation(const std::string& name, bool loop,
+                                         std::function<void()> onLastFrame) {
     PopupCsb::playAnimation(name, loop, std::move(onLastFrame));
 }
 
