@@ -39,6 +39,7 @@
 #include "Service/StoryService.h"
 #include "Service/TutorialService.h"
 #include "Service/WordService.h"
+#include "Utils/AssetName.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/Label.h"
@@ -142,7 +143,7 @@ bool GivingFoodScene::initCsb() {
     GradeEntity grade;
     SqliteDAOTmpl<GradeEntity>::getInstance()->getEntityDataById(player.grade, grade);
     wrap->addChild(background_, 0);
-    background_->updateMainBg("background/giving_food/" + grade.bg_image);
+    background_->updateMainBg("background/giving_food/" + AssetName::bareOrEmpty(grade.bg_image));
 
     header_->setAnchorPoint(engine::Vec2(0.f, 1.f));
     header_->setPosition(0.f, win.height - 146.f);
@@ -451,7 +452,8 @@ void GivingFoodScene::grantRankingReward() {
     const bool matched = id >= 1 && reward.rankingId == id && reward.start <= rank && rank <= reward.end;
     if (!matched || !giveReward(reward)) return;
     const PlayerRankingEntity standing = ranking->getPlayerRanking(id);
-    ranking->updatePlayerRanking(id, RankingEatCount::plain(standing.ranking_eat_count), true, true, standing.rank);
+    ranking->updatePlayerRanking(id, RankingEatCount::plain(standing.ranking_eat_count), true, true,
+                                 standing.rank);
 }
 
 // ---- popups
@@ -672,7 +674,8 @@ bool GivingFoodScene::giveReward(const RewardEntity& reward) {
     for (int i = 0; i < reward.value; ++i) {
         // the placement rule looks at every food on the field; past a field's worth of foods a
         // plain draw keeps a large prize linear in its size
-        const engine::Vec2 at = i < params.food_count_max || !foods ? engine::Vec2() : foods->getFoodGeneratePosition();
+        const engine::Vec2 at =
+            i < params.food_count_max || !foods ? engine::Vec2() : foods->getFoodGeneratePosition();
         if (field_->addFood(foodId, at, false)) ++added;
     }
     if (added == 0) return false;

@@ -108,6 +108,24 @@ TEST_F(FeedingScreenTest, EnterStepsFollowTheTutorialPhase) {
     }
 }
 
+TEST_F(FeedingScreenTest, GradeBackgroundIsTakenOnlyAsABareName) {
+    struct Case {
+        const char* bgImage;
+        const char* loggedPath;
+    } cases[] = {{"../../tutorial/missing.png", "background/giving_food/\""},
+                 {"/etc/missing.png", "background/giving_food/\""},
+                 {"bg_missing.png", "background/giving_food/bg_missing.png\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bgImage);
+        Params params;
+        params.gradeBgImage = c.bgImage;
+        writeFeedingMasters(params);
+        engine::Log::instance().clear();
+        ASSERT_NE(enter(10), nullptr);
+        EXPECT_TRUE(logged(std::string("no background \"") + c.loggedPath));
+    }
+}
+
 TEST_F(FeedingScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     ASSERT_NE(enter(10), nullptr);
     GivingFoodField* field = screen_->getGivingFoodField();
