@@ -2,6 +2,7 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
+#include "Scene/DataMigrationScene.h"
 #include "Scene/DigestScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
@@ -49,6 +50,8 @@ engine::Scene* create(long sceneId, long arg) {
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         case kSceneRanking:
             return RankingScene::createScene();
+        case kSceneDataMigration:
+            return DataMigrationScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

@@ -30,6 +30,7 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
 
 namespace fs = std::filesystem;
 
@@ -233,6 +234,10 @@ std::string verbOf(ScriptCommand::Kind kind) {
             return "drag";
         case ScriptCommand::Kind::ExpectNode:
             return "expect-node";
+        case ScriptCommand::Kind::Type:
+            return "type";
+        case ScriptCommand::Kind::SaveText:
+            return "save-text";
         default:
             return "expect-text";
     }
@@ -242,6 +247,18 @@ bool isExpectation(ScriptCommand::Kind kind) {
     using Kind = ScriptCommand::Kind;
     return kind == Kind::ExpectScene || kind == Kind::ExpectLog || kind == Kind::ExpectNode ||
            kind == Kind::ExpectText;
+}
+
+// "@FILE": the first line of FILE (false when it cannot be read); any other text as it is.
+bool resolveText(const std::string& text, std::string& out) {
+    if (text.size() < 2 || text[0] != '@') {
+        out = text;
+        return true;
+    }
+    std::ifstream in(text.substr(1));
+    if (!in) return false;
+    std::getline(in, out);
+    return true;
 }
 
 std::string pointText(double x, double y) {
@@ -271,16 +288,8 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     }
     engine::Node* node = findTarget(c.node);
     if (!node || !isShown(node) || !touchesArrive()) {
-        if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
-        if (wallTime < expectUntil_) {
-            waiting = true;
-            return true;
-        }
-        expectUntil_ = -1;
         const char* why = !node ? "no such node" : !isShown(node) ? "not shown" : "touches are off";
-        say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-        exitCode_ = kExitExpectationFailed;
-        return false;
+        return waitOrFail(c, what, why, wallTime, kDefaultExpectTimeout, waiting);
     }
     expectUntil_ = -1;
     engine::Vec2 p = centreOf(node);
@@ -297,32 +306,79 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     return true;
 }
 
+bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
+                      double timeout, bool& waiting) {
+    if (expectUntil_ < 0) expectUntil_ = wallTime + timeout;
+    if (wallTime < expectUntil_) {
+        waiting = true;
+        return true;
+    }
+    return failLine(c, what, why);
+}
+
+bool Host::failLine(const ScriptCommand& c, const std::string& what, const std::string& why) {
+    expectUntil_ = -1;
+    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
+    exitCode_ = kExitExpectationFailed;
+    return false;
+}
+
+bool Host::textNode(const ScriptCommand& c, double wallTime, bool& waiting) {
+    const bool typing = c.kind == ScriptCommand::Kind::Type;
+    const std::string what = verbOf(c.kind) + " " + c.node + (typing ? "" : " " + c.text);
+    waiting = false;
+    engine::Node* node = findTarget(c.node);
+    auto* box = dynamic_cast<engine::ui::EditBox*>(node);
+    std::string shown;
+    const bool hasText = node && textOf(node, shown) && !shown.empty();
+    if (!node || !isShown(node) || (typing ? !box : !hasText))
+        return waitOrFail(c, what,
+                          !node             ? "no such node"
+                          : !isShown(node)  ? "not shown"
+                          : typing          ? "not an edit box"
+                                            : "the node shows no text",
+                          wallTime, kDefaultExpectTimeout, waiting);
+    expectUntil_ = -1;
+    if (typing) {
+        std::string text;
+        if (!resolveText(c.text, text)) return failLine(c, what, "cannot read " + c.text.substr(1));
+        box->openKeyboard();
+        box->typeText(text);
+        box->pressReturn();
+        // the text is not printed: it may be a transfer code
+        say(what);
+        return true;
+    }
+    std::error_code ec;
+    const fs::path parent = fs::path(c.text).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(c.text, std::ios::trunc);
+    out << shown << "\n";
+    if (!out) return failLine(c, what, "cannot write the file");
+    say(what);
+    return true;
+}
+
 bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
     const std::string what = verbOf(c.kind) + " " + c.node + (c.text.empty() ? "" : " " + c.text);
     waiting = false;
+    std::string expected;
+    if (!resolveText(c.text, expected)) return failLine(c, what, "cannot read " + c.text.substr(1));
     engine::Node* node = findTarget(c.node);
     std::string shown;
     bool hasText = node && textOf(node, shown);
     bool ok = node && isShown(node) &&
-              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
+              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == expected));
     if (ok) {
         say(what + ": ok");
         expectUntil_ = -1;
         return true;
     }
-    if (expectUntil_ < 0) expectUntil_ = wallTime + c.a;
-    if (wallTime < expectUntil_) {
-        waiting = true;
-        return true;
-    }
-    expectUntil_ = -1;
-    std::string why = !node              ? "no such node"
-                      : !isShown(node)   ? "not shown"
-                      : !hasText         ? "the node shows no text"
-                                         : "the node shows \"" + shown + "\"";
-    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-    exitCode_ = kExitExpectationFailed;
-    return false;
+    const std::string why = !node            ? "no such node"
+                            : !isShown(node) ? "not shown"
+                            : !hasText       ? "the node shows no text"
+                                             : "the node shows \"" + shown + "\"";
+    return waitOrFail(c, what, why, wallTime, c.a, waiting);
 }
 
 bool Host::runScript(double gameTime, double wallTime) {
@@ -371,6 +427,13 @@ bool Host::runScript(double gameTime, double wallTime) {
             case Kind::ExpectText: {
                 bool waiting = false;
                 if (!expectNode(c, wallTime, waiting)) return false;
+                if (waiting) return true;
+                break;
+            }
+            case Kind::Type:
+            case Kind::SaveText: {
+                bool waiting = false;
+                if (!textNode(c, wallTime, waiting)) return false;
                 if (waiting) return true;
                 break;
             }

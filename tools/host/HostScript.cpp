@@ -123,6 +123,17 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.node = w[1];
             cmd.text = restAfterWords(raw, 2);
             cmd.a = kDefaultExpectTimeout;
+        } else if (verb == "type") {
+            if (w.size() < 3 || !isNodeName(w[1])) return fail("type wants an edit box's name and a text");
+            cmd.kind = ScriptCommand::Kind::Type;
+            cmd.node = w[1];
+            cmd.text = restAfterWords(raw, 2);
+        } else if (verb == "save-text") {
+            if (w.size() != 3 || !isNodeName(w[1])) return fail("save-text wants a node name and a file");
+            cmd.kind = ScriptCommand::Kind::SaveText;
+            cmd.node = w[1];
+            cmd.text = w[2];
+            cmd.a = kDefaultExpectTimeout;
         } else {
             return fail("unknown command \"" + verb + "\"");
         }

@@ -24,15 +24,18 @@ struct ScriptCommand {
         Release,     // the finger that is down goes up where it is
         Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
         ExpectNode,  // a node by name is in the running scene and shown
-        ExpectText   // a node by name shows `text`
+        ExpectText,  // a node by name shows `text`
+        Type,        // an edit box by name: typed into, then return
+        SaveText     // the text a node by name shows, written to the file `text`
     };
     Kind kind = Kind::Wait;
     int line = 0;
     // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds)
     double a = 0, b = 0, c = 0;
-    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text
+    // screenshot, save-text: file; expect-scene: screen class name; expect-log, expect-text,
+    // type: text (for expect-text and type, "@FILE" stands for the first line of FILE)
     std::string text;
-    std::string node;  // tap, press, drag, expect-node, expect-text: the node's name
+    std::string node;  // tap, press, drag, expect-node, expect-text, type, save-text: the node's name
 };
 
 // Default time-out of the expectations, seconds of wall time; the node lines wait as long for
@@ -46,6 +49,7 @@ inline constexpr double kDefaultDragSeconds = 0.5;
 //   screenshot FILE.png | expect-scene NAME [TIMEOUT] | expect-log TEXT (the rest of the line)
 //   tap NODE | press NODE | release | drag NODE DX DY [SECONDS]
 //   expect-node NODE [TIMEOUT] | expect-text NODE TEXT (the rest of the line)
+//   type NODE TEXT (the rest of the line) | save-text NODE FILE
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 

@@ -271,7 +271,8 @@ void Server::installRoutes() {
         auto now = std::chrono::system_clock::now().time_since_epoch();
         char plain[64];
         std::snprintf(plain, sizeof plain, "%.3f",
-                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000.0);
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000.0 +
+                          static_cast<double>(clockOffset_.load()));
         picojson::object o;
         o["st"] = picojson::value(encipherTime(plain));
         sendBody(res, jsonText(o), "application/json", mode);

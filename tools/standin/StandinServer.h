@@ -53,6 +53,9 @@ public:
     void setFailure(const std::string& routePrefix, FailMode mode, int times = 0);
     void clearFailures();
 
+    // Seconds the time service's answer runs ahead of the real clock (negative: behind); 0 at start.
+    void setClockOffset(long seconds) { clockOffset_ = seconds; }
+
     // Requests seen, by path (beacon hits, downloads), for tests.
     int hits(const std::string& path) const;
 
@@ -73,6 +76,7 @@ private:
     int port_ = -1;
     std::string error_;
     std::atomic<bool> stopping_{false};
+    std::atomic<long> clockOffset_{0};
     mutable std::mutex mutex_;
     std::map<std::string, FailMode> failures_;
     std::map<std::string, int> failuresLeft_;  // limited failures: uses left

@@ -104,7 +104,10 @@ TEST_F(StandinServerTest, MasterGroupsAreZippedScrambledDocumentsOnBothHostPaths
     EXPECT_EQ(client_->Get("/prd/nothing.json.encrypted.zip")->status, 404);
 }
 
+// The answer is the real clock, or the clock moved by the offset a test sets.
 TEST_F(StandinServerTest, TimeReplyDeciphersWithTheBuildKeyToNow) {
+  for (long offset : {0L, 8L * 24 * 3600, -3600L}) {
+    server_->setClockOffset(offset);
     auto res = client_->Get("/api/st");
     ASSERT_TRUE(res);
     picojson::value v;
@@ -131,7 +134,8 @@ TEST_F(StandinServerTest, TimeReplyDeciphersWithTheBuildKeyToNow) {
     ASSERT_EQ(EVP_DecryptFinal_ex(ctx, plain.data() + a, &b), 1);
     EVP_CIPHER_CTX_free(ctx);
     double t = std::stod(std::string(reinterpret_cast<char*>(plain.data()), static_cast<size_t>(a + b)));
-    EXPECT_NEAR(t, static_cast<double>(std::time(nullptr)), 5.0);
+    EXPECT_NEAR(t, static_cast<double>(std::time(nullptr) + offset), 5.0) << offset;
+  }
 }
 
 TEST_F(StandinServerTest, TransferCodeLifecycle) {
