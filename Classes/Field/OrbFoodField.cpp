@@ -46,7 +46,7 @@ void OrbFoodField::setAccelerometerReader(AccelerometerReader reader) {
 }
 
 OrbFoodField::OrbFoodField(engine::PhysicsWorld* world)
-    : world_(world), alive_(std::make_shared<bool>(true)) {
+    : world_(world) {
     // a new visit reads the master rows afresh
     DigestMasterRows::clear();
     orbLayer_ = engine::Node::create();
@@ -64,7 +64,6 @@ OrbFoodField::OrbFoodField(engine::PhysicsWorld* world)
 }
 
 OrbFoodField::~OrbFoodField() {
-    *alive_ = false;
     clearChain();
     if (orbLayer_) orbLayer_->release();
 }

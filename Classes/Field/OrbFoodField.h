@@ -7,6 +7,7 @@
 
 #include "DataModel/Entity/PlayerMogEntity.h"
 #include "engine/base/Types.h"
+#include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
 
 class OrbFood;
@@ -184,5 +185,4 @@ private:
     int ballsInFlight_ = 0;
     LightBallDelegate lightBall_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;
-    std::shared_ptr<bool> alive_;
 };

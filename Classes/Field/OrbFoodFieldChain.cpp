@@ -282,9 +282,9 @@ void OrbFoodField::digestOrb(OrbFood* orb, int index, int count) {
     }
     const int kind = orb->getFoodId();
     if (rankingRuns()) rankingFoodIds_.push_back(kind);
-    std::weak_ptr<bool> alive = alive_;
-    auto arrived = [this, alive, kind, count] {
-        if (alive.expired() || !*alive.lock()) return;
+    // the light ball may land after the field is gone
+    auto arrived = [this, self = engine::makeWeak(this), kind, count] {
+        if (!self) return;
         --ballsInFlight_;
         isGetCalory_ = true;
         if (gm() && gm()->getDigestSvc()) getCalory_ += gm()->getDigestSvc()->addDigestCalory(kind, count);

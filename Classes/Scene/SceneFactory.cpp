@@ -7,6 +7,8 @@
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "Scene/RankingScene.h"
+#include "Scene/StoryScene.h"
+#include "Scene/TermsScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -42,6 +44,10 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneTerms:
+            return TermsScene::createScene();
+        case kSceneStory:
+            return StoryScene::createScene();
         case kSceneGivingFood:
             return GivingFoodScene::createScene();
         case kSceneDigest:

@@ -20,10 +20,11 @@
 #include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
-// Sound effects the audio engine holds whose path ends in `suffix`.
+// Sound effects started since the audio engine's reset whose path ends in `suffix` (played
+// ones count after they have ended).
 inline std::size_t effectsEndingWith(const std::string& suffix) {
     std::size_t n = 0;
-    for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
+    for (const auto& e : engine::AudioEngine::getInstance()->getState().started)
         if (e.path.size() >= suffix.size() &&
             e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
             ++n;

@@ -163,7 +163,7 @@ TEST_F(ChainTest, DigestionPacingAndPitch) {
     seconds(1.2f);
     EXPECT_EQ(brokenCount(), 5);
     std::vector<float> pitches;
-    for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
+    for (const auto& e : engine::AudioEngine::getInstance()->getState().started)  // the early ones have ended
         if (e.path.find("se_puzzle_vanish_01") != std::string::npos) pitches.push_back(e.pitch);
     ASSERT_EQ(pitches.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(pitches[i], 1.0f + 0.1f * i, 1e-5);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "ScriptTarget.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
+#include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/files/FileUtils.h"
@@ -156,6 +158,12 @@ bool Host::startJava() {
     std::error_code ec;
     fs::create_directories(objects, ec);
     o.properties.emplace_back(GORBLE_JAVA_PROP_STORE_DIR, objects);
+    // the sample leaderboard: other players on the events' boards
+    const std::string board =
+        (options_.dataDir.empty() ? std::string(GORBLE_SAMPLE_DATA_DIR) : options_.dataDir) +
+        "/leaderboard.txt";
+    if (fs::is_regular_file(board, ec))
+        o.properties.emplace_back(GORBLE_JAVA_PROP_LEADERBOARD, absolute(board));
     o.options = {"-Xmx256m"};
     if (!engine::jni::JvmHost::start(o)) {
         say("host: the Java VM cannot start: " + engine::jni::JvmHost::lastError());
@@ -234,10 +242,6 @@ std::string verbOf(ScriptCommand::Kind kind) {
             return "drag";
         case ScriptCommand::Kind::ExpectNode:
             return "expect-node";
-        case ScriptCommand::Kind::Type:
-            return "type";
-        case ScriptCommand::Kind::SaveText:
-            return "save-text";
         default:
             return "expect-text";
     }
@@ -323,32 +327,19 @@ bool Host::failLine(const ScriptCommand& c, const std::string& what, const std::
     return false;
 }
 
-bool Host::textNode(const ScriptCommand& c, double wallTime, bool& waiting) {
-    const bool typing = c.kind == ScriptCommand::Kind::Type;
-    const std::string what = verbOf(c.kind) + " " + c.node + (typing ? "" : " " + c.text);
+bool Host::saveText(const ScriptCommand& c, double wallTime, bool& waiting) {
+    const std::string what = "save-text " + c.node + " " + c.text;
     waiting = false;
     engine::Node* node = findTarget(c.node);
-    auto* box = dynamic_cast<engine::ui::EditBox*>(node);
     std::string shown;
     const bool hasText = node && textOf(node, shown) && !shown.empty();
-    if (!node || !isShown(node) || (typing ? !box : !hasText))
+    if (!node || !isShown(node) || !hasText)
         return waitOrFail(c, what,
-                          !node             ? "no such node"
-                          : !isShown(node)  ? "not shown"
-                          : typing          ? "not an edit box"
-                                            : "the node shows no text",
-                          wallTime, kDefaultExpectTimeout, waiting);
+                          !node            ? "no such node"
+                          : !isShown(node) ? "not shown"
+                                           : "the node shows no text",
+                          wallTime, c.a, waiting);
     expectUntil_ = -1;
-    if (typing) {
-        std::string text;
-        if (!resolveText(c.text, text)) return failLine(c, what, "cannot read " + c.text.substr(1));
-        box->openKeyboard();
-        box->typeText(text);
-        box->pressReturn();
-        // the text is not printed: it may be a transfer code
-        say(what);
-        return true;
-    }
     std::error_code ec;
     const fs::path parent = fs::path(c.text).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -431,9 +422,32 @@ bool Host::runScript(double gameTime, double wallTime) {
                 break;
             }
             case Kind::Type:
+            case Kind::Return: {
+                // waits, as the node lines do, for a box whose keyboard is open
+                const std::string what = c.kind == Kind::Type ? "type" : "return";
+                engine::ui::EditBox* box = editingBox();
+                if (!box) {
+                    bool waiting = false;
+                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout, waiting))
+                        return false;
+                    return true;
+                }
+                expectUntil_ = -1;
+                if (c.kind == Kind::Return) {
+                    box->pressReturn();
+                    say(what);
+                    break;
+                }
+                std::string text;
+                if (!resolveText(c.text, text)) return failLine(c, what, "cannot read " + c.text.substr(1));
+                box->typeText(text);
+                // a text read from a file (a transfer code) is not printed
+                say("type " + c.text);
+                break;
+            }
             case Kind::SaveText: {
                 bool waiting = false;
-                if (!textNode(c, wallTime, waiting)) return false;
+                if (!saveText(c, wallTime, waiting)) return false;
                 if (waiting) return true;
                 break;
             }
@@ -464,6 +478,27 @@ bool Host::runScript(double gameTime, double wallTime) {
                 backgrounded_ = false;
                 say("host: foreground");
                 break;
+            case Kind::Lobi: {
+                const std::string error = engine::jni::JniHelper::callStaticStringMethod(
+                    GORBLE_JAVA_ACTIVITY_CLASS, "scriptBoard", "(Ljava/lang/String;)Ljava/lang/String;",
+                    c.text);
+                if (!error.empty()) {
+                    say(where + "lobi " + c.text + ": FAILED (" + error + ")");
+                    exitCode_ = kExitExpectationFailed;
+                    return false;
+                }
+                say("lobi: " + c.text);
+                break;
+            }
+            case Kind::Clock: {
+                clockShift_ += static_cast<long>(c.a);
+                const long shift = clockShift_;
+                QVUtils::TimeUtil::setDeviceClock(
+                    [shift] { return static_cast<long>(std::time(nullptr)) + shift; });
+                if (server_) server_->setClockShift(shift);
+                say("host: clock " + std::string(shift < 0 ? "" : "+") + std::to_string(shift) + " s");
+                break;
+            }
             case Kind::Screenshot:
                 if (!screenshot(c.text)) {
                     say(where + "screenshot " + c.text + ": FAILED");

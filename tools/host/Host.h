@@ -44,8 +44,8 @@ private:
     bool touchNode(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting);
     // An expect-node or expect-text line; false when the run must end.
     bool expectNode(const ScriptCommand& c, double wallTime, bool& waiting);
-    // A type or save-text line; false when the run must end.
-    bool textNode(const ScriptCommand& c, double wallTime, bool& waiting);
+    // A save-text line; false when the run must end.
+    bool saveText(const ScriptCommand& c, double wallTime, bool& waiting);
     // While the time-out has not passed: waiting, true. Then the line fails with `why`: false.
     bool waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
                     double timeout, bool& waiting);
@@ -64,6 +64,7 @@ private:
     double dragFromX_ = 0, dragFromY_ = 0;
     bool fingerDown_ = false;
     double fingerX_ = 0, fingerY_ = 0;  // where the finger last was
+    long clockShift_ = 0;               // seconds the script moved the device and server clocks
     bool backgrounded_ = false;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;

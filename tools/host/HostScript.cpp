@@ -124,10 +124,21 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.text = restAfterWords(raw, 2);
             cmd.a = kDefaultExpectTimeout;
         } else if (verb == "type") {
-            if (w.size() < 3 || !isNodeName(w[1])) return fail("type wants an edit box's name and a text");
+            if (w.size() < 2) return fail("type wants the text to type");
             cmd.kind = ScriptCommand::Kind::Type;
-            cmd.node = w[1];
-            cmd.text = restAfterWords(raw, 2);
+            cmd.text = restAfterWords(raw, 1);
+        } else if (verb == "lobi") {
+            if (w.size() < 2) return fail("lobi wants a leaderboard command");
+            cmd.kind = ScriptCommand::Kind::Lobi;
+            cmd.text = restAfterWords(raw, 1);
+        } else if (verb == "clock") {
+            if (w.size() != 2 || (w[1][0] != '+' && w[1][0] != '-') || !parseNumber(w[1].substr(1), cmd.a))
+                return fail("clock wants +SECONDS or -SECONDS");
+            if (w[1][0] == '-') cmd.a = -cmd.a;
+            cmd.kind = ScriptCommand::Kind::Clock;
+        } else if (verb == "return") {
+            if (w.size() != 1) return fail("return takes no argument");
+            cmd.kind = ScriptCommand::Kind::Return;
         } else if (verb == "save-text") {
             if (w.size() != 3 || !isNodeName(w[1])) return fail("save-text wants a node name and a file");
             cmd.kind = ScriptCommand::Kind::SaveText;

@@ -25,15 +25,19 @@ struct ScriptCommand {
         Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
         ExpectNode,  // a node by name is in the running scene and shown
         ExpectText,  // a node by name shows `text`
-        Type,        // an edit box by name: typed into, then return
-        SaveText     // the text a node by name shows, written to the file `text`
+        Type,        // the edit box being edited takes `text` as typed
+        Return,      // the edit box being edited gets the return key
+        SaveText,    // the text a node by name shows, written to the file `text`
+        Lobi,        // `text` to the Java stand-in's leaderboard
+        Clock        // the device and server clocks move by a seconds
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds)
+    // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds);
+    // clock: seconds added to the device and server clocks
     double a = 0, b = 0, c = 0;
     // screenshot, save-text: file; expect-scene: screen class name; expect-log, expect-text,
-    // type: text (for expect-text and type, "@FILE" stands for the first line of FILE)
+    // type: text ("@FILE" stands for the first line of FILE); lobi: the leaderboard command
     std::string text;
     std::string node;  // tap, press, drag, expect-node, expect-text, type, save-text: the node's name
 };
@@ -49,7 +53,8 @@ inline constexpr double kDefaultDragSeconds = 0.5;
 //   screenshot FILE.png | expect-scene NAME [TIMEOUT] | expect-log TEXT (the rest of the line)
 //   tap NODE | press NODE | release | drag NODE DX DY [SECONDS]
 //   expect-node NODE [TIMEOUT] | expect-text NODE TEXT (the rest of the line)
-//   type NODE TEXT (the rest of the line) | save-text NODE FILE
+//   lobi COMMAND (the rest of the line, for the Java stand-in's leaderboard) | clock +S|-S
+//   return | save-text NODE FILE
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 

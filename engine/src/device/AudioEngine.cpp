@@ -119,6 +119,8 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float p
     e.gain = clampTo(gain, 0.0f, 1.0f, 1.0f);
     state_.loadedEffects.insert(full);
     state_.effects.push_back(e);
+    if (state_.started.size() >= AudioEngineState::kStartedKept) state_.started.erase(state_.started.begin());
+    state_.started.push_back(e);
     return e.id;
 }
 

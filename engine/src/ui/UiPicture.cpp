@@ -32,27 +32,32 @@ void Picture::assign(Texture2D* texture, const Rect& rect) {
 }
 
 bool Picture::load(const std::string& name, bool spriteFrame) {
-    if (name == name_ && spriteFrame == spriteFrame_ && texture_ != nullptr) return true;
+    Texture2D* texture = nullptr;
+    Rect rect;
+    if (spriteFrame && !name.empty()) {
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        if (frame != nullptr && frame->getTexture() != nullptr) {
+            texture = frame->getTexture();
+            rect = frame->getRect();
+        }
+    } else if (!name.empty()) {
+        // A picture added under this key (decoded bytes, a screenshot) wins over the file; the
+        // name loaded again shows what the cache holds now (a newer screenshot).
+        TextureCache* cache = TextureCache::getInstance();
+        texture = cache->getTextureForKey(name);
+        if (texture == nullptr) texture = cache->addImage(name);
+        if (texture != nullptr)
+            rect = Rect(0.f, 0.f, texture->getContentSize().width, texture->getContentSize().height);
+    }
+    if (name == name_ && spriteFrame == spriteFrame_ && texture_ != nullptr && texture == texture_ &&
+        rect == rect_)
+        return true;
+    if (texture) texture->retain();
     clear();
     name_ = name;
     spriteFrame_ = spriteFrame;
     if (name.empty()) return true;
-    Texture2D* texture = nullptr;
-    Rect rect;
-    if (spriteFrame) {
-        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        if (frame == nullptr || frame->getTexture() == nullptr) return false;
-        texture = frame->getTexture();
-        rect = frame->getRect();
-    } else {
-        // A picture added under this key (decoded bytes, a screenshot) wins over the file.
-        TextureCache* cache = TextureCache::getInstance();
-        texture = cache->getTextureForKey(name);
-        if (texture == nullptr) texture = cache->addImage(name);
-        if (texture == nullptr) return false;
-        rect = Rect(0.f, 0.f, texture->getContentSize().width, texture->getContentSize().height);
-    }
-    texture->retain();
+    if (texture == nullptr) return false;
     texture_ = texture;
     rect_ = rect;
     return true;

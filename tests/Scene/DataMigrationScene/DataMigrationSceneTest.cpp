@@ -369,7 +369,7 @@ TEST_F(DataMigrationSceneTest, TitleRefreshDropsAnExpiredCode) {
     ASSERT_TRUE(DataMigrationService::getInstance()->hasMigrationId());
 
     // the server's clock is past the expiry: the next answer drops the code, the title follows
-    server_->setClockOffset(8 * kDay);
+    server_->setClockShift(8 * kDay);
     oneSecond();
     EXPECT_FALSE(DataMigrationService::getInstance()->hasMigrationId());
     oneSecond();
@@ -401,7 +401,7 @@ TEST_F(DataMigrationSceneTest, TakeoverResults) {
         {"expired",
          [this] {
              std::string code = codeOfAnotherDevice(otherSave(7));
-             server_->setClockOffset(8 * kDay);
+             server_->setClockShift(8 * kDay);
              return code;
          },
          3, Popup::kPopupTypeError, Popup::kErrorInvalidCode, "※入力されたコードは無効です。"},
@@ -417,7 +417,7 @@ TEST_F(DataMigrationSceneTest, TakeoverResults) {
     };
     for (const Case& c : cases) {
         server_->clearFailures();
-        server_->setClockOffset(0);
+        server_->setClockShift(0);
         // entering saves what the manager holds
         editPlayer([](PlayerEntity& p) { p.grade = 1; });
         ASSERT_NE(enter(), nullptr) << c.name;

@@ -248,6 +248,11 @@ TEST_F(AudioEngineTest, EffectsEndAfterTheirFilesLengthAsTheDirectorTicks) {
     audio_->stopAllEffects();
     EXPECT_FALSE(audio_->isEffectPlaying(looped));
     EXPECT_TRUE(audio_->getState().effects.empty());
+    // what was played stays on record after it ended
+    const auto started = audio_->getState().started;
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_EQ(started[1].id, fast);
+    EXPECT_FLOAT_EQ(started[1].pitch, 2.f);
     director->reset();
 }
 

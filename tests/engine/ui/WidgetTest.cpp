@@ -350,6 +350,23 @@ TEST_F(Widgets, PicturesComeFromTheTextureCacheFirstAndDrawInPart) {
     EXPECT_TRUE(view->isTextureLoaded());
     EXPECT_EQ(view->getContentSize(), Size(6, 3));
     EXPECT_FALSE(engine::ui::ImageView::create("missing.png")->isTextureLoaded());
+    // a second screenshot under the same key: loading the name again shows the new one
+    std::vector<unsigned char> red(4 * 2 * 4, 0);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    engine::Image second;
+    ASSERT_TRUE(second.initWithRawData(red, 4, 2));
+    engine::Texture2D* newer = engine::TextureCache::getInstance()->addImage(&second, "/nowhere/shot.jpg");
+    view->loadTexture("/nowhere/shot.jpg");
+    EXPECT_EQ(view->getContentSize(), Size(4, 2));
+    view->setAnchorPoint(Vec2(0, 0));
+    view->setPosition(Vec2(10, 10));
+    scene_->addChild(view);
+    engine::SoftwareRenderer shot;
+    shot.clear(engine::Color4B(0, 0, 0, 255));
+    engine::Director::getInstance()->drawScene(shot);
+    EXPECT_EQ(shot.pixelAt(Vec2(11, 11)), engine::Color4B(255, 0, 0, 255));
+    EXPECT_NE(newer, nullptr);
+    view->removeFromParent();
 
     // A packed scrambled picture read through the filter, as scene sprites do.
     engine::Node* root = engine::ui::SceneReader::createNode("csb/test/popup_test.csb");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <set>
@@ -34,6 +35,10 @@ struct AudioEngineState {
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     std::vector<AudioEffectState> effects;  // live effects, in start order
+    // Every effect started since the reset, as it started, in start order (the last
+    // kStartedKept): what was played, also after it ended.
+    static constexpr std::size_t kStartedKept = 256;
+    std::vector<AudioEffectState> started;
     std::set<std::string> loadedEffects;    // effect cache (full paths)
     std::set<std::string> preloadedMusic;   // full paths
 };

@@ -121,9 +121,9 @@ private:
 // Makes `body` the physics body of `node`, replacing (and removing from its world) any
 // earlier one; null only removes. The body joins the world of the nearest PhysicsScene above
 // the node (through scenes nested in it) when the node enters the stage, placed at the node's
-// anchor point, and leaves when the node leaves. Retains the body for as long as the node has it. The tie is an
-// invisible child of the node named "__physics_body" (so it follows the node's life without
-// help from Node); removing all of a node's children removes its body as well.
+// anchor point, and leaves when the node leaves. Retains the body for as long as the node has
+// it. The tie is an attachment of the node (Node::setAttachment), not a child: the node's
+// children, searches and walks never see it, and removing its children leaves the body.
 void setPhysicsBody(Node* node, PhysicsBody* body);
 // The body set on `node`, or null.
 PhysicsBody* getPhysicsBody(const Node* node);
