@@ -20,6 +20,8 @@
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
 #include "Csb/CSPopupRankingResult.h"
 #include "Csb/CSPopupRankingStart.h"
+#include "Csb/CSPopupSetting.h"
+#include "Csb/CSPopupShare.h"
 #include "Csb/CSPopupStage.h"
 #include "Csb/CSRankingBanner.h"
 #include "Csb/CSRankingChara.h"
@@ -494,16 +496,15 @@ void GivingFoodScene::showNewStagePopup() {
     GameManager* gm = getGameManager();
     if (StoryService* story = gm->getStorySvc()) story->setIsShowStagePopup(false);
     field_->setIsShowPopup(true);
-    stagePopup_ = CSPopupStage::create();
-    if (!addPopup(stagePopup_, this)) {
-        stagePopup_ = nullptr;
+    CSPopupStage* popup = CSPopupStage::create();
+    if (!addPopup(popup, this)) {
         field_->setIsShowPopup(false);
         return;
     }
-    stagePopup_->show();
-    stagePopup_->setShareCB([this] { showSharePopup(2); });
-    stagePopup_->setHideCB([this] {
-        stagePopup_ = nullptr;
+    setCSPopupStage(popup);
+    popup->show();
+    popup->setShareCB([this] { showSharePopup(2); });
+    popup->setHideCB([this] {
         CommonService* common = getGameManager()->getCommonSvc();
         auto clear = [this] { field_->setIsShowPopup(false); };
         if (common && common->getShowPushPermitPopupFlg()) {
@@ -526,11 +527,33 @@ void GivingFoodScene::showPushPermitPopup(std::function<void()> callback) {
 
 void GivingFoodScene::showSharePopup(int place) {
     if (!shareAllowed_) return;
-    engine::log("[GivingFoodScene::showSharePopup] place %d: CSPopupShare (not built)", place);
+    CSPopupShare* popup = CSPopupShare::create(static_cast<CSPopupShare::kPlace>(place));
+    if (!addPopup(popup, this)) return;
+    setCSPopupShare(popup);
+    shareAllowed_ = false;
+    // also runs at once when the capture fails, so sharing comes back either way
+    popup->playAnimation("in", false, [this] { shareAllowed_ = true; });
 }
 
 void GivingFoodScene::showSettingPopup() {
-    engine::log("[GivingFoodScene::showSettingPopup] CSPopupSetting (not built)");
+    CSPopupSetting* popup = create_func<CSPopupSetting>::create();
+    if (!addPopup(popup, this)) return;
+    setCSPopupSetting(popup);
+    popup->show();
+    // leaves at once: the data-transfer screen saves when it enters
+    popup->setDataMigrationCB([this] { moveScene(SceneFactory::kSceneDataMigration); });
+}
+
+void GivingFoodScene::setCSPopupShare(CSPopupShare* node) {
+    sharePopup_ = node;
+}
+
+void GivingFoodScene::setCSPopupStage(CSPopupStage* node) {
+    stagePopup_ = node;
+}
+
+void GivingFoodScene::setCSPopupSetting(CSPopupSetting* node) {
+    settingPopup_ = node;
 }
 
 void GivingFoodScene::setVideoPopup(PopupCsb* popup) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Base/SceneVane.h"
+#include "engine/base/WeakRef.h"
 
 class CSGivingFoodBannerArea;
 class CSGivingFoodFooter;
@@ -85,12 +86,12 @@ public:
     // after the popup has already closed itself.
     virtual PopupCsb* getVideoPopup() const { return videoPopup_; }
     virtual void setVideoPopup(PopupCsb* popup);
-    virtual CSPopupShare* getCSPopupShare() const { return sharePopup_; }
-    virtual void setCSPopupShare(CSPopupShare* node) { sharePopup_ = node; }
-    virtual CSPopupStage* getCSPopupStage() const { return stagePopup_; }
-    virtual void setCSPopupStage(CSPopupStage* node) { stagePopup_ = node; }
-    virtual CSPopupSetting* getCSPopupSetting() const { return settingPopup_; }
-    virtual void setCSPopupSetting(CSPopupSetting* node) { settingPopup_ = node; }
+    virtual CSPopupShare* getCSPopupShare() const { return sharePopup_.get(); }
+    virtual void setCSPopupShare(CSPopupShare* node);
+    virtual CSPopupStage* getCSPopupStage() const { return stagePopup_.get(); }
+    virtual void setCSPopupStage(CSPopupStage* node);
+    virtual CSPopupSetting* getCSPopupSetting() const { return settingPopup_.get(); }
+    virtual void setCSPopupSetting(CSPopupSetting* node);
     virtual CSPopupRankingStart* getCSPopupRankingStart() const { return rankingStartPopup_; }
     virtual void setCSPopupRankingStart(CSPopupRankingStart* node) { rankingStartPopup_ = node; }
     virtual CSPopupRankingResult* getCSPopupRankingResult() const { return rankingResultPopup_; }
@@ -161,10 +162,10 @@ private:
     CSGivingFoodBannerArea* bannerArea_ = nullptr;
     CSGivingFoodRewardBanner* rewardBanner_ = nullptr;
     CSRankingBanner* rankingBanner_ = nullptr;
-    PopupCsb* videoPopup_ = nullptr;  // retained
-    CSPopupShare* sharePopup_ = nullptr;
-    CSPopupStage* stagePopup_ = nullptr;
-    CSPopupSetting* settingPopup_ = nullptr;
+    PopupCsb* videoPopup_ = nullptr;                // retained
+    engine::WeakRef<CSPopupShare> sharePopup_;      // reads null once the popup has closed
+    engine::WeakRef<CSPopupStage> stagePopup_;      // reads null once the popup has closed
+    engine::WeakRef<CSPopupSetting> settingPopup_;  // reads null once the popup has closed
     CSPopupRankingStart* rankingStartPopup_ = nullptr;
     CSPopupRankingResult* rankingResultPopup_ = nullptr;
     CSRankingChara* rankingChara_ = nullptr;

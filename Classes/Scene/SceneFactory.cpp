@@ -4,6 +4,7 @@
 #include "Scene/ClosetScene.h"
 #include "Scene/DataMigrationScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "Scene/RankingScene.h"
@@ -56,6 +57,8 @@ engine::Scene* create(long sceneId, long arg) {
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         case kSceneRanking:
             return RankingScene::createScene();
+        case kSceneGacha:
+            return GachaScene::createScene();
         case kSceneDataMigration:
             return DataMigrationScene::createScene();
         // each screen joins here as it is built

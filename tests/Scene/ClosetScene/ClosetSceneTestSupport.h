@@ -1,8 +1,8 @@
 #pragma once
 
 // A running closet world with the Java stand-in recording the outward calls, the sample-like
-// costume table (two owned at start, four gacha costumes), banners and the screens run by
-// hand through the director.
+// costume table (costumes 1 and 2 owned and saved, 1 worn; four gacha costumes), banners and
+// the screens run by hand through the director.
 
 #include <algorithm>
 #include <string>
@@ -30,6 +30,11 @@ protected:
         engine::Device::clearOpenedURLs();
         engine::Log::instance().clear();
         ButtonVane::initBtn();
+        // a player who owns costumes 1 and 2 and wears 1, saved
+        gm_ = start();
+        own({1, 2});
+        editPlayer([](PlayerEntity& p) { p.equipment_costume_id = 1; });
+        ASSERT_EQ(gm_->savePlayerData(), 0);
     }
     void TearDown() override {
         ButtonVane::initBtn();
@@ -77,6 +82,15 @@ protected:
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
         return out;
     }
+    // Effects still sounding whose path ends in `suffix`.
+    static std::size_t liveEffectsEndingWith(const std::string& suffix) {
+        std::size_t n = 0;
+        for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
+            if (e.path.size() >= suffix.size() &&
+                e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
+        return n;
+    }
     static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
 
     // The costume ids the database holds for the player.
@@ -97,6 +111,8 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+
+    GameManager* gm_ = nullptr;
 };
 
 }  // namespace closetscenetest
