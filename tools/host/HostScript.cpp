@@ -142,6 +142,15 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 cmd.b < 0 || cmd.b > 4294967295.0 || cmd.b != static_cast<double>(static_cast<long long>(cmd.b)))
                 return fail("monkey wants SECONDS (above 0) and a whole SEED (0..4294967295)");
             cmd.kind = ScriptCommand::Kind::Monkey;
+        } else if (verb == "return") {
+            if (w.size() != 1) return fail("return takes no argument");
+            cmd.kind = ScriptCommand::Kind::Return;
+        } else if (verb == "save-text") {
+            if (w.size() != 3 || !isNodeName(w[1])) return fail("save-text wants a node name and a file");
+            cmd.kind = ScriptCommand::Kind::SaveText;
+            cmd.node = w[1];
+            cmd.text = w[2];
+            cmd.a = kDefaultExpectTimeout;
         } else {
             return fail("unknown command \"" + verb + "\"");
         }
