@@ -280,6 +280,35 @@ TEST_F(HostRunTest, AMonkeyRunIsFixedByItsSeedAndLeavesTheDatabaseWhole) {
     EXPECT_GT(trips(first.out), 1u) << "the monkey goes away and comes back";
 }
 
+// A first start played to the feeding screen, then scripts/run's second start on the same
+// folder: only the version file is asked again, neither the terms nor the prologue come back,
+// and the player is on the feeding screen with the grade and the finished prologue kept.
+TEST_F(HostRunTest, ASecondStartDownloadsNothingAndResumesOnTheFeedingScreen) {
+    HostRun first = host(
+        "expect-scene TermsScene 60\nexpect-node btn_start\nwait 1\ntap btn_start\n"
+        "expect-scene StoryScene 30\nwait 2\n"
+        "tap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\n"
+        "tap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\n"
+        "expect-scene GivingFoodScene 60\nexpect-node popup_tutorial\n",
+        {}, "first");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    const auto before = query("SELECT grade, next_story_id FROM player WHERE id = 1");
+    ASSERT_EQ(before.size(), 1u);
+
+    HostRun again = host(readText(RUN_AGAIN_SCRIPT), {"--check-database"}, "again");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    std::vector<std::string> screens;
+    std::istringstream lines(again.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("scene: ", 0) == 0) screens.push_back(line.substr(7));
+    EXPECT_EQ(screens, (std::vector<std::string>{"LogoScene", "GivingFoodScene"})) << again.out;
+    EXPECT_TRUE(has(again.log, "onParse[0]")) << "the version file is asked every start";
+    for (int group = 1; group <= 5; ++group)
+        EXPECT_FALSE(has(again.log, "onParse[" + std::to_string(group) + "]")) << "group " << group;
+    EXPECT_TRUE(has(again.out, "host: database ok")) << again.out;
+    EXPECT_EQ(query("SELECT grade, next_story_id FROM player WHERE id = 1"), before);
+}
+
 TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     HostRun failed = host("expect-scene NoSuchScreen 0.5\n", {}, "expect");
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
