@@ -69,19 +69,8 @@ protected:
 
     DataMigrationService* svc() { return DataMigrationService::getInstance(); }
 
-    static void writeLocalGrade(int grade) {
-        auto* dao = PlayerDAO<PlayerEntity>::getInstance();
-        PlayerEntity p;
-        dao->getEntityDataById(1, p);
-        p.grade = grade;
-        dao->updateData(p);
-    }
-    int localGrade() {
-        PlayerEntity p;
-        p.grade = -1;
-        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
-        return p.grade;
-    }
+    static void writeLocalGrade(int grade) { transfertest::writeStoredGrade(grade); }
+    static int localGrade() { return transfertest::storedGrade(); }
 
     // A save of another device: a keyed file whose player row has `grade`.
     std::string otherSave(int grade) {

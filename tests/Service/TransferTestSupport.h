@@ -11,6 +11,8 @@
 #include <gorble/BuildSettings.h>
 #include <httplib.h>
 
+#include "DataModel/DAO/PlayerDAO.h"
+#include "DataModel/Entity/PlayerEntity.h"
 #include "engine/base/Log.h"
 
 namespace transfertest {
@@ -40,6 +42,22 @@ inline void putObject(const std::string& storeDir, const std::string& code, cons
                                    "data_migration" / gorble::build::kDataMigrationAppId / (code + ".db");
     std::filesystem::create_directories(object.parent_path());
     std::ofstream(object, std::ios::binary) << bytes;
+}
+
+// The grade of the player row in the database file.
+inline void writeStoredGrade(int grade) {
+    auto* dao = PlayerDAO<PlayerEntity>::getInstance();
+    PlayerEntity p;
+    dao->getEntityDataById(1, p);
+    p.grade = grade;
+    dao->updateData(p);
+}
+// -1 without a player row.
+inline int storedGrade() {
+    PlayerEntity p;
+    p.grade = -1;
+    PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
+    return p.grade;
 }
 
 // A log line holds the text. The engine's HTTP client names the URL of a failed request,

@@ -98,19 +98,8 @@ protected:
 
     // ---- the world
 
-    static void writeLocalGrade(int grade) {
-        auto* dao = PlayerDAO<PlayerEntity>::getInstance();
-        PlayerEntity p;
-        dao->getEntityDataById(1, p);
-        p.grade = grade;
-        dao->updateData(p);
-    }
-    static int storedGrade() {
-        PlayerEntity p;
-        p.grade = -1;
-        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
-        return p.grade;
-    }
+    static void writeLocalGrade(int grade) { transfertest::writeStoredGrade(grade); }
+    static int storedGrade() { return transfertest::storedGrade(); }
     // A save of another device: this device's file (master data and all) whose player row
     // has `grade`.
     std::string otherSave(int grade) {
