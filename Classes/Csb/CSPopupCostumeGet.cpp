@@ -49,8 +49,8 @@ void CSPopupCostumeGet::initUI() {
     holder->setOpacity(0);
     panel_ = create_func<CSClosetCostumePanel>::create(costumeId_);
     if (!panel_) return;
-    // the engine draws by tree order only: the cell is drawn after the window it sits on
     holder->addChild(panel_);
+    panel_->setGlobalZOrder(kPanelGlobalZ);
     if (engine::Node* icon = CsbNodes::at(group_, {"reality_icon"})) icon->setVisible(showRealityIcon_);
 }
 

@@ -12,7 +12,8 @@ class CSClosetCostumePanel;
 // owner decides both and calls playOut.
 class CSPopupCostumeGet : public PopupCsb, public create_func<CSPopupCostumeGet> {
 public:
-    static constexpr float kShowDelay = 1.3f;  // seconds from the jingle to "in"
+    static constexpr float kShowDelay = 1.3f;       // seconds from the jingle to "in"
+    static constexpr float kPanelGlobalZ = 1000.f;  // the cell draws above the popup's window
 
     // create(costumeId) builds the popup of the feeding and story screens.
     using create_func<CSPopupCostumeGet>::create;

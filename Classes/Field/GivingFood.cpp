@@ -30,7 +30,13 @@ bool GivingFood::init() {
         }
     }
     setScale(1.0f);
+    setName(kLyingName);
     return true;
+}
+
+void GivingFood::setState(int state) {
+    state_ = state;
+    setName(state == kStateTossed || state == kStateEaten ? kTossedName : kLyingName);
 }
 
 void GivingFood::playJumpActionAndRemove(CSGivingFoodChara* chara, std::function<void()> onLanded) {

@@ -19,6 +19,9 @@ public:
     static constexpr float kLandHeight = 20.f;   // points
     static constexpr float kTossScale = 0.5f;
     static constexpr float kTossRotation = 720.f;  // degrees
+    // Node names: a food that can still be picked up, and one on its way into the mouth.
+    static constexpr const char* kLyingName = "giving_food";
+    static constexpr const char* kTossedName = "giving_food_tossed";
 
     // Null when the food's picture cannot be loaded.
     static GivingFood* create(int foodId);
@@ -31,7 +34,8 @@ public:
     virtual int getFoodId() const { return foodId_; }
     virtual FoodEntity getFoodEntity() const { return food_; }
     virtual int getState() const { return state_; }
-    virtual void setState(int state) { state_ = state; }
+    // A tossed or eaten food also takes kTossedName.
+    virtual void setState(int state);
     virtual CSGivingFoodSpecialEffect* getSpecialEffect() const { return specialEffect_; }
     virtual void setSpecialEffect(CSGivingFoodSpecialEffect* effect) { specialEffect_ = effect; }
 

@@ -11,13 +11,13 @@
 #include "Csb/CSGivingFoodFoodMass.h"
 #include "Csb/CSGivingFoodSuperMogTimeParticle.h"
 #include "Field/GivingFood.h"
+#include "Field/OrbFoodField.h"
 #include "Manager/GameManager.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/TutorialService.h"
 #include "Service/WordService.h"
-#include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventCustom.h"
@@ -73,12 +73,6 @@ int GivingFoodField::foodDepth(float y, float charaY) {
 
 int GivingFoodField::heldDepth() {
     return 2 * (static_cast<int>(winSize().height) + 3);
-}
-
-engine::Vec2 GivingFoodField::getMogDropPosition() {
-    const engine::Size win = winSize();
-    const std::uint32_t k = static_cast<std::uint32_t>(QVUtils::MathUtil::getSource()()) % 5u + 1u;
-    return {win.width * 0.5f, win.height + (win.height * 0.5f) * static_cast<float>(k) / 6.f};
 }
 
 int GivingFoodField::tutorialPhase() const {
@@ -191,8 +185,9 @@ GivingFood* GivingFoodField::addFood(int foodId, const engine::Vec2& position, b
     if (foodId == 0) foodId = foods->getFoodId(playerGrade());
     GivingFood* piece = GivingFood::create(foodId);
     if (!piece) return nullptr;
-    engine::Vec2 at = getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
-    if (position.x != 0.f || position.y != 0.f) at = position;
+    // the placement rule only for a food without a given place: it looks at every food
+    const bool placed = position.x != 0.f || position.y != 0.f;
+    const engine::Vec2 at = placed ? position : getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
     piece->setPosition(at);
     addFoodBackOrFront(piece);
     foods_.push_back(piece);
@@ -360,7 +355,8 @@ void GivingFoodField::digestFoods() {
         const int foodId = piece->getFoodId();
         const int n = orbs->isSpecialOrb(foodId) ? 1 : foods->getFoodAddMogCount();
         for (int i = 0; i < n; ++i) {
-            const engine::Vec2 drop = getMogDropPosition();
+            // the digestion field drops its new orbs at the same place
+            const engine::Vec2 drop = OrbFoodField::dropPoint();
             orbs->addOrbInfo(foodId, drop.x, drop.y);
         }
         handedOver.push_back(piece->getId());

@@ -103,8 +103,6 @@ public:
     // Local z-order of a food at height y beside a character at height charaY.
     static int foodDepth(float y, float charaY);
     static int heldDepth();
-    // Where a new mog record waits: above the top of the window, at one of five heights.
-    static engine::Vec2 getMogDropPosition();
 
     float getFoodInterval() const { return foodInterval_; }
     float getTalkTimer() const { return talkTimer_; }

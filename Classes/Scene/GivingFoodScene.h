@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Base/SceneVane.h"
+#include "engine/base/WeakRef.h"
 
 class CSGivingFoodBannerArea;
 class CSGivingFoodFooter;
@@ -41,6 +43,10 @@ public:
     static constexpr float kStoryMoveDelay = 1.f;        // seconds after the entering transition
     static constexpr float kRankingRefreshPeriod = 5.f;  // seconds
     static constexpr const char* kStoryMoveKey = "GivingFoodScene::storyMove";
+    // the ranking guest stands this far from the feeding character, in points, at this scale
+    static constexpr float kRankingGuestOffsetX = -200.f;
+    static constexpr float kRankingGuestOffsetY = 180.f;
+    static constexpr float kRankingGuestScale = 0.45f;
 
     // The screen as its own scene; null when it cannot be built.
     static GivingFoodScene* createScene();
@@ -80,12 +86,12 @@ public:
     // after the popup has already closed itself.
     virtual PopupCsb* getVideoPopup() const { return videoPopup_; }
     virtual void setVideoPopup(PopupCsb* popup);
-    virtual CSPopupShare* getCSPopupShare() const { return sharePopup_; }
-    virtual void setCSPopupShare(CSPopupShare* node) { sharePopup_ = node; }
-    virtual CSPopupStage* getCSPopupStage() const { return stagePopup_; }
-    virtual void setCSPopupStage(CSPopupStage* node) { stagePopup_ = node; }
-    virtual CSPopupSetting* getCSPopupSetting() const { return settingPopup_; }
-    virtual void setCSPopupSetting(CSPopupSetting* node) { settingPopup_ = node; }
+    virtual CSPopupShare* getCSPopupShare() const { return sharePopup_.get(); }
+    virtual void setCSPopupShare(CSPopupShare* node);
+    virtual CSPopupStage* getCSPopupStage() const { return stagePopup_.get(); }
+    virtual void setCSPopupStage(CSPopupStage* node);
+    virtual CSPopupSetting* getCSPopupSetting() const { return settingPopup_.get(); }
+    virtual void setCSPopupSetting(CSPopupSetting* node);
     virtual CSPopupRankingStart* getCSPopupRankingStart() const { return rankingStartPopup_; }
     virtual void setCSPopupRankingStart(CSPopupRankingStart* node) { rankingStartPopup_ = node; }
     virtual CSPopupRankingResult* getCSPopupRankingResult() const { return rankingResultPopup_; }
@@ -113,9 +119,20 @@ public:
     bool initGivingField();
     bool initCsb();
     void setButtons();
-    void giveReward(const RewardEntity& reward);
+    // A ranking prize: the costume (with its popup) or `value` special foods (with a notice).
+    // False when nothing was given.
+    bool giveReward(const RewardEntity& reward);
     // Ranking events, every kRankingRefreshPeriod seconds while no field popup is open.
     void updateRankingUI(float dt);
+    // The steps of one refresh, for the running event (a) and the one in its result period (r).
+    void showRankingStartPopup(int id);
+    void hideRankingStartPopup(int id);
+    void updateRankingGuest(int id);
+    void showRankingResultPopup(int id);
+    void hideRankingResultPopup(int id);
+    // The result popup's yes: the prize of the place it reported; the standing is marked
+    // awarded only when a prize row held the place and the prize was given.
+    void grantRankingReward();
     // The costume-won callbacks: put on (equip, redress, closet on its costume tab, leave for
     // the closet) and close (out; with clearsFieldPopup the field's popup flag goes too).
     void setCostumeGetCallbacks(CSPopupCostumeGet* popup, bool clearsFieldPopup);
@@ -132,6 +149,8 @@ private:
     // The tutorial's end: the first costume, won in a popup.
     void showTutorialCostumePopup();
     void grantSpecialFoodReward();
+    // A one-button notice: the word with "{item}" replaced by the food's name.
+    void showFoodNotice(const std::string& word, int foodId);
     int tutorialPhase() const;
     // A popup at z 7 on the screen; false (nothing added) for null.
     bool addPopup(engine::Node* popup, engine::Node* parent);
@@ -143,10 +162,10 @@ private:
     CSGivingFoodBannerArea* bannerArea_ = nullptr;
     CSGivingFoodRewardBanner* rewardBanner_ = nullptr;
     CSRankingBanner* rankingBanner_ = nullptr;
-    PopupCsb* videoPopup_ = nullptr;  // retained
-    CSPopupShare* sharePopup_ = nullptr;
-    CSPopupStage* stagePopup_ = nullptr;
-    CSPopupSetting* settingPopup_ = nullptr;
+    PopupCsb* videoPopup_ = nullptr;                // retained
+    engine::WeakRef<CSPopupShare> sharePopup_;      // reads null once the popup has closed
+    engine::WeakRef<CSPopupStage> stagePopup_;      // reads null once the popup has closed
+    engine::WeakRef<CSPopupSetting> settingPopup_;  // reads null once the popup has closed
     CSPopupRankingStart* rankingStartPopup_ = nullptr;
     CSPopupRankingResult* rankingResultPopup_ = nullptr;
     CSRankingChara* rankingChara_ = nullptr;

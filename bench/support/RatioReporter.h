@@ -45,6 +45,12 @@ public:
         std::printf("ratio %s %.3f\n", name.c_str(), median);
     }
 
+    // Prints "ratio <name> <run's time / budget>", the budget in the run's time unit.
+    void printShareOf(const std::string& name, const std::string& run, double budget) const {
+        const auto a = times_.find(run);
+        if (a != times_.end() && budget > 0) std::printf("ratio %s %.4f\n", name.c_str(), a->second / budget);
+    }
+
 private:
     std::map<std::string, double> times_;
 };

@@ -1,6 +1,7 @@
 // The popups of the feeding loop: video offers (counts, the failed-load path, the booster
 // starts), the new stage (picture, jingle, share then close) and the costume won.
 
+#include "Csb/CSClosetCostumePanel.h"
 #include "Csb/CSClosetSuperMogTime.h"
 #include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoOrbFever.h"
@@ -18,7 +19,7 @@ namespace {
 
 using feedingtest::FeedingWorld;
 
-class PopupTest : public FeedingWorld {
+class FeedingPopupTest : public FeedingWorld {
 protected:
     void SetUp() override {
         FeedingWorld::SetUp();
@@ -38,7 +39,7 @@ protected:
     engine::Scene* scene_ = nullptr;
 };
 
-TEST_F(PopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
+TEST_F(FeedingPopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
     struct Case {
         const char* what;
         int videosLeft;
@@ -82,7 +83,7 @@ TEST_F(PopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
     }
 }
 
-TEST_F(PopupTest, SpecialOfferNeverSpendsAVideo) {
+TEST_F(FeedingPopupTest, SpecialOfferNeverSpendsAVideo) {
     startAt(10);
     editPlayer([](PlayerEntity& p) { p.available_video_count = 1; });
     for (int i = 0; i < 3; ++i) {
@@ -98,7 +99,7 @@ TEST_F(PopupTest, SpecialOfferNeverSpendsAVideo) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().available_video_count, 1);
 }
 
-TEST_F(PopupTest, BoosterStartsInTurnAndTheOfferStaysOpen) {
+TEST_F(FeedingPopupTest, BoosterStartsInTurnAndTheOfferStaysOpen) {
     startAt(10);
     CSPopupGivingFoodVideoOrbFever* popup = CSPopupGivingFoodVideoOrbFever::create();
     ASSERT_NE(popup, nullptr);
@@ -125,7 +126,7 @@ TEST(CSPopupStagePicture, NamedByTheGradeWithAtLeastTwoDigits) {
     for (const Case& c : cases) EXPECT_EQ(CSPopupStage::stagePicture(c.grade), c.picture);
 }
 
-TEST_F(PopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
+TEST_F(FeedingPopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
     startAt(10, 2);
     CSPopupStage* popup = CSPopupStage::create();
     ASSERT_NE(popup, nullptr);
@@ -160,7 +161,7 @@ TEST_F(PopupTest, StagePopupSharesThenClosesWithTheHideCallbackAfterOut) {
     EXPECT_EQ(textAt(bare, {"grade", "Text_stage"}), "");
 }
 
-TEST_F(PopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
+TEST_F(FeedingPopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
     startAt(10);
     struct Case {
         bool jingle;
@@ -174,6 +175,8 @@ TEST_F(PopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
         scene_->addChild(popup);
         EXPECT_FALSE(CsbNodes::at(group(popup), {"reality_icon"})->isVisible());
         ASSERT_NE(popup->getCSClosetCostumePanel(), nullptr);
+        EXPECT_FLOAT_EQ(popup->getCSClosetCostumePanel()->getGlobalZOrder(),
+                        CSPopupCostumeGet::kPanelGlobalZ);
         int changes = 0, closes = 0;
         popup->setOnTapCostumeChangeCB([&] { ++changes; });
         popup->setOnTapCloseCB([&] { ++closes; });

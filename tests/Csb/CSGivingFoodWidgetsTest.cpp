@@ -18,7 +18,7 @@ namespace {
 
 using feedingtest::FeedingWorld;
 
-class WidgetTest : public FeedingWorld {
+class FeedingWidgetTest : public FeedingWorld {
 protected:
     void SetUp() override {
         FeedingWorld::SetUp();
@@ -28,7 +28,7 @@ protected:
     engine::Scene* scene_ = nullptr;
 };
 
-TEST_F(WidgetTest, GaugeIsTheShareOfTheGradesGoal) {
+TEST_F(FeedingWidgetTest, GaugeIsTheShareOfTheGradesGoal) {
     struct Case {
         int grade;
         std::uint64_t calories;
@@ -55,7 +55,7 @@ TEST_F(WidgetTest, GaugeIsTheShareOfTheGradesGoal) {
     EXPECT_FLOAT_EQ(header->getLoadingBar()->getPercent(), 100.f);  // the bar clamps
 }
 
-TEST_F(WidgetTest, CounterShowsAtMostFoodMogMax) {
+TEST_F(FeedingWidgetTest, CounterShowsAtMostFoodMogMax) {
     struct Case {
         int waiting;
         std::string shown;
@@ -73,7 +73,7 @@ TEST_F(WidgetTest, CounterShowsAtMostFoodMogMax) {
     }
 }
 
-TEST_F(WidgetTest, ButtonsFollowTheTutorialPhase) {
+TEST_F(FeedingWidgetTest, ButtonsFollowTheTutorialPhase) {
     struct Case {
         int phase;
         bool footer;
@@ -100,7 +100,7 @@ TEST_F(WidgetTest, ButtonsFollowTheTutorialPhase) {
     }
 }
 
-TEST_F(WidgetTest, PileShowsFourteenFoodsUntilHidden) {
+TEST_F(FeedingWidgetTest, PileShowsFourteenFoodsUntilHidden) {
     startAt(10);
     CSGivingFoodFoodMass* pile = CSGivingFoodFoodMass::create();
     ASSERT_NE(pile, nullptr);
@@ -117,7 +117,7 @@ TEST_F(WidgetTest, PileShowsFourteenFoodsUntilHidden) {
     EXPECT_EQ(pile->getItemCount(), 0);
 }
 
-TEST_F(WidgetTest, SpecialEffectFileByFoodGoldFirst) {
+TEST_F(FeedingWidgetTest, SpecialEffectFileByFoodGoldFirst) {
     startAt(10);
     struct Case {
         int foodId;
@@ -136,7 +136,7 @@ TEST_F(WidgetTest, SpecialEffectFileByFoodGoldFirst) {
     EXPECT_EQ(CSGivingFoodSpecialEffect::csbNameFor(feedingtest::kGold), "csb/main_ui/fx_item_reward_01.csb");
 }
 
-TEST_F(WidgetTest, ASecondTalkCutsTheFirstsWait) {
+TEST_F(FeedingWidgetTest, ASecondTalkCutsTheFirstsWait) {
     startAt(10);
     CSGivingFoodCharaBalloon* balloon = CSGivingFoodCharaBalloon::create();
     ASSERT_NE(balloon, nullptr);

@@ -13,6 +13,7 @@
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/TutorialService.h"
+#include "engine/scene/EventDispatcher.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using feedingtest::kSilver;
 const engine::Vec2 kLeft(100.f, 350.f);  // a food spot away from the character
 const engine::Vec2 kRight(540.f, 350.f);
 
-class FieldTest : public FeedingWorld {
+class FeedingFieldTest : public FeedingWorld {
 protected:
     GivingFoodField* build(int phase = 10) {
         startAt(phase);
@@ -56,7 +57,7 @@ TEST(GivingFoodFieldRule, TossNeedsFiftyPointsEndingHigher) {
             << "(" << c.start.x << "," << c.start.y << ") -> (" << c.release.x << "," << c.release.y << ")";
 }
 
-TEST_F(FieldTest, BuiltWithCharacterPileAndBalloonAtTheirDepths) {
+TEST_F(FeedingFieldTest, BuiltWithCharacterPileAndBalloonAtTheirDepths) {
     ASSERT_NE(build(), nullptr);
     CSGivingFoodChara* chara = field_->getCSGivingFoodChara();
     ASSERT_NE(chara, nullptr);
@@ -76,7 +77,7 @@ TEST_F(FieldTest, BuiltWithCharacterPileAndBalloonAtTheirDepths) {
     EXPECT_EQ(behind->getLocalZOrder(), static_cast<int>(1136 - 600));
 }
 
-TEST_F(FieldTest, TossHandsMogsOverByFoodKind) {
+TEST_F(FeedingFieldTest, TossHandsMogsOverByFoodKind) {
     struct Case {
         const char* what;
         int foodId;
@@ -126,7 +127,7 @@ TEST_F(FieldTest, TossHandsMogsOverByFoodKind) {
     }
 }
 
-TEST_F(FieldTest, ShortSidewaysOrDownwardFlicksLeaveTheFoodLying) {
+TEST_F(FeedingFieldTest, ShortSidewaysOrDownwardFlicksLeaveTheFoodLying) {
     ASSERT_NE(build(), nullptr);
     GivingFood* piece = field_->addFood(1, kLeft, false);
     ASSERT_NE(piece, nullptr);
@@ -143,7 +144,7 @@ TEST_F(FieldTest, ShortSidewaysOrDownwardFlicksLeaveTheFoodLying) {
     EXPECT_EQ(piece->getLocalZOrder(), GivingFoodField::heldDepth());
 }
 
-TEST_F(FieldTest, TwoTossesInARowMakeOneEatingSequence) {
+TEST_F(FeedingFieldTest, TwoTossesInARowMakeOneEatingSequence) {
     ASSERT_NE(build(), nullptr);
     GivingFood* first = field_->addFood(1, kLeft, false);
     GivingFood* second = field_->addFood(2, kRight, false);
@@ -177,7 +178,7 @@ TEST_F(FieldTest, TwoTossesInARowMakeOneEatingSequence) {
     second->release();
 }
 
-TEST_F(FieldTest, PickupDuringTheEatingSequenceDoesNotCutIt) {
+TEST_F(FeedingFieldTest, PickupDuringTheEatingSequenceDoesNotCutIt) {
     ASSERT_NE(build(), nullptr);
     ASSERT_TRUE(field_->addFood(1, kLeft, false) && field_->addFood(2, kRight, false));
     toss(kLeft);
@@ -192,7 +193,7 @@ TEST_F(FieldTest, PickupDuringTheEatingSequenceDoesNotCutIt) {
     touchCancel(kRight, 3);
 }
 
-TEST_F(FieldTest, EachFingerReleasesOnlyItsOwnFoodAndCancelNeverTosses) {
+TEST_F(FeedingFieldTest, EachFingerReleasesOnlyItsOwnFoodAndCancelNeverTosses) {
     ASSERT_NE(build(), nullptr);
     GivingFood* left = field_->addFood(1, kLeft, false);
     GivingFood* right = field_->addFood(2, kRight, false);
@@ -209,7 +210,7 @@ TEST_F(FieldTest, EachFingerReleasesOnlyItsOwnFoodAndCancelNeverTosses) {
     EXPECT_EQ(recordIds().size(), 1u);
 }
 
-TEST_F(FieldTest, PiecesKeepTheirOwnRecordsThroughASave) {
+TEST_F(FeedingFieldTest, PiecesKeepTheirOwnRecordsThroughASave) {
     ASSERT_NE(build(), nullptr);
     // ids far from their positions, as after earlier play
     GivingFood* a = field_->addFood(1, engine::Vec2(100, 350), false);
@@ -227,7 +228,7 @@ TEST_F(FieldTest, PiecesKeepTheirOwnRecordsThroughASave) {
     EXPECT_EQ(left[0].food_id, 2);
 }
 
-TEST_F(FieldTest, PlacementDrawsAtLeastOnceAndPrefersFarUncrowdedPoints) {
+TEST_F(FeedingFieldTest, PlacementDrawsAtLeastOnceAndPrefersFarUncrowdedPoints) {
     ASSERT_NE(build(), nullptr);
     const engine::Vec2 chara = field_->getCSGivingFoodChara()->getPosition();
     // an empty floor: the first far draw is taken, never the candidate itself
@@ -256,7 +257,7 @@ TEST_F(FieldTest, PlacementDrawsAtLeastOnceAndPrefersFarUncrowdedPoints) {
     EXPECT_EQ(field_->getCompareFoodGeneratePosition(engine::Vec2(600, 300)), fifthFar);
 }
 
-TEST_F(FieldTest, PlacementEndsInAWindowTooSmallForTheRule) {
+TEST_F(FeedingFieldTest, PlacementEndsInAWindowTooSmallForTheRule) {
     // 200 x 800 with a 10-point strip: every draw lies within 120 points of the character
     Params params;
     params.areaHeight = 10;
@@ -277,7 +278,7 @@ TEST_F(FieldTest, PlacementEndsInAWindowTooSmallForTheRule) {
     EXPECT_EQ(field_->getCompareFoodGeneratePosition(engine::Vec2(100, 300)), farthest);
 }
 
-TEST_F(FieldTest, FeverRunsItsTimeAndAlwaysEndsInNormalMode) {
+TEST_F(FeedingFieldTest, FeverRunsItsTimeAndAlwaysEndsInNormalMode) {
     ASSERT_NE(build(), nullptr);
     GivingFoodService* foods = GameManager::getInstance()->getGivingFoodSvc();
     field_->setIsShowPopup(true);
@@ -302,7 +303,7 @@ TEST_F(FieldTest, FeverRunsItsTimeAndAlwaysEndsInNormalMode) {
     EXPECT_EQ(field_->getGameModeType(), GivingFoodField::kGameModeNormal);
 }
 
-TEST_F(FieldTest, OneBoosterParticleRemovedWhenTheBoosterEnds) {
+TEST_F(FeedingFieldTest, OneBoosterParticleRemovedWhenTheBoosterEnds) {
     ASSERT_NE(build(), nullptr);
     GivingFoodService* foods = GameManager::getInstance()->getGivingFoodSvc();
     auto particles = [this] {
@@ -324,7 +325,7 @@ TEST_F(FieldTest, OneBoosterParticleRemovedWhenTheBoosterEnds) {
     EXPECT_EQ(field_->getCSGivingFoodSuperMogTimeParticle(), nullptr);
 }
 
-TEST_F(FieldTest, NormalGenerationWaitsForTheTutorialAndTheInterval) {
+TEST_F(FeedingFieldTest, NormalGenerationWaitsForTheTutorialAndTheInterval) {
     struct Case {
         int phase;
         float seconds;
@@ -342,7 +343,7 @@ TEST_F(FieldTest, NormalGenerationWaitsForTheTutorialAndTheInterval) {
     }
 }
 
-TEST_F(FieldTest, TutorialFoodsReplaceTheRecordsOfAnEarlierAttempt) {
+TEST_F(FeedingFieldTest, TutorialFoodsReplaceTheRecordsOfAnEarlierAttempt) {
     ASSERT_NE(build(1), nullptr);
     field_->tutorialAddFood();
     field_->tutorialAddFood();  // entered again after an interruption
@@ -361,7 +362,7 @@ TEST_F(FieldTest, TutorialFoodsReplaceTheRecordsOfAnEarlierAttempt) {
     EXPECT_EQ(field_->getFoods().size(), full);
 }
 
-TEST_F(FieldTest, EatingTheLastTutorialFoodAdvancesTheTutorial) {
+TEST_F(FeedingFieldTest, EatingTheLastTutorialFoodAdvancesTheTutorial) {
     ASSERT_NE(build(1), nullptr);
     GivingFood* only = field_->addFood(1, kLeft, false);
     ASSERT_NE(only, nullptr);
@@ -371,7 +372,7 @@ TEST_F(FieldTest, EatingTheLastTutorialFoodAdvancesTheTutorial) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().tutorial_phase, 2);
 }
 
-TEST_F(FieldTest, RecordsBackFromTheOtherScreenBecomePieces) {
+TEST_F(FeedingFieldTest, RecordsBackFromTheOtherScreenBecomePieces) {
     startAt(10);
     editPlayer([this](PlayerEntity& p) {
         p.last_played_giving_food_scene_at = static_cast<std::int32_t>(now_ - 65);
@@ -387,6 +388,31 @@ TEST_F(FieldTest, RecordsBackFromTheOtherScreenBecomePieces) {
     EXPECT_FALSE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
     const auto records = GameManager::getInstance()->getGivingFoodList();
     for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(field_->getFoods()[i]->getId(), records[i].id);
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingForegroundTest : public feedingtest::FeedingWorld {};
+
+TEST_F(FeedingForegroundTest, ComingBackAddsTheFoodsDueForTheTimeAwayAndRebuildsThePieces) {
+    startAt(10);
+    engine::Scene* scene = engine::Scene::create();
+    GivingFoodField* field = GivingFoodField::create();
+    ASSERT_NE(field, nullptr);
+    scene->addChild(field);
+    runScene(scene);
+    editPlayer([this](PlayerEntity& p) {
+        p.last_played_giving_food_scene_at = static_cast<std::int32_t>(now_ - 65);
+    });
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        "EVENT_COME_TO_FOREGROUND_GIVINGFOOD_FIELD");
+    EXPECT_EQ(recordIds().size(), 2u);  // 65 s at one food per 30 s
+    ASSERT_EQ(field->getFoods().size(), 2u);
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
+    const auto records = GameManager::getInstance()->getGivingFoodList();
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(field->getFoods()[i]->getId(), records[i].id);
 }
 
 }  // namespace

@@ -142,16 +142,17 @@ def main():
     ]), [("in", 0, 12), ("out", 20, 30)],
         [track("reward_balloon", "scale", [(0, 0.0), (12, 1.0), (20, 1.0), (30, 0.0)])])
 
-    scene("csb/main_ui/main_footer.csb", node("Node", "main_footer", size=[W, 180], children=[
-        node("Sprite", "footer_bg", texture=footer_bg, anchor=[0, 0]),
-        node("Node", "btn_puzzle", children=[button("btn_puzzle", (500, 90), btn_puzzle, (220, 150))]),
+    scene("csb/main_ui/main_footer.csb", node("Node", "main_footer", size=[W, 280], children=[
+        # the lowest 100 points stay free for the banner area
+        node("Sprite", "footer_bg", texture=footer_bg, anchor=[0, 0], position=[0, 100]),
+        node("Node", "btn_puzzle", children=[button("btn_puzzle", (500, 190), btn_puzzle, (220, 150))]),
         node("Node", "btn_closet", children=[
-            button("btn_closet", (100, 80), btn_closet, (150, 130), [label((75, 65), "closet")])]),
-        node("File", "btn_reward_01", file="csb/main_ui/btn_reward_01.csb", position=[260, 80]),
+            button("btn_closet", (100, 190), btn_closet, (150, 130), [label((75, 65), "closet")])]),
+        node("File", "btn_reward_01", file="csb/main_ui/btn_reward_01.csb", position=[260, 190]),
     ]))
 
     scene("csb/main_ui/btn_puzzle.csb", node("Node", "btn_puzzle_root", children=[
-        button("btn_puzzle", (-140, 90), btn_puzzle, (220, 150), [
+        button("btn_puzzle", (-140, 190), btn_puzzle, (220, 150), [
             label((110, 120), "digest", 20),
             text("Text_1", (110, 60), 40, (255, 255, 255), "0"),
             text("Text_2", (110, 30), 18, (255, 240, 200), "0")]),
@@ -164,7 +165,8 @@ def main():
     ]))
 
     scene("csb/main_ui/main_bg.csb", node("Node", "main_bg", size=[W, H], children=[
-        node("Sprite", "bg_main", texture="background/giving_food/bg_01.png", anchor=[0, 0]),
+        # placed 20 points left of and below the widget: a little larger than the window
+        node("Sprite", "bg_main", texture="background/giving_food/bg_01.png", anchor=[0, 0], scale=[1.07, 1.04]),
         node("Layout", "infeed_mask", position=[30, 760], size=[186, 128], backgroundColor=[255, 255, 255],
              backgroundOpacity=200, touchEnabled=True, swallowTouches=True, children=[
                  text("text_infeed", (0, 14), 16, (40, 40, 40), anchor=[0, 0.5]),

@@ -8,17 +8,23 @@
 #include "Csb/CSGivingFoodHeader.h"
 #include "Csb/CSGivingFoodRewardBanner.h"
 #include "Csb/CSPopupCommon.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
+#include "Csb/CSPopupSetting.h"
+#include "Csb/CSPopupShare.h"
 #include "Csb/CSPopupStage.h"
+#include "Csb/CSPopupTutorial.h"
 #include "DataModel/DAO/PlayerDAO.h"
 #include "Field/FeedingWorld.h"
 #include "Field/GivingFoodField.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/SceneFactory.h"
 #include "Service/CommonService.h"
+#include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/StoryService.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
@@ -28,7 +34,7 @@ namespace {
 
 using feedingtest::FeedingWorld;
 
-class ScreenTest : public FeedingWorld {
+class FeedingScreenTest : public FeedingWorld {
 protected:
     void SetUp() override {
         FeedingWorld::SetUp();
@@ -57,7 +63,7 @@ protected:
     GivingFoodScene* screen_ = nullptr;
 };
 
-TEST_F(ScreenTest, EnterStepsFollowTheTutorialPhase) {
+TEST_F(FeedingScreenTest, EnterStepsFollowTheTutorialPhase) {
     struct Case {
         int phase;
         int phaseAfter;  // after the rewind
@@ -101,7 +107,7 @@ TEST_F(ScreenTest, EnterStepsFollowTheTutorialPhase) {
     }
 }
 
-TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
+TEST_F(FeedingScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     ASSERT_NE(enter(10), nullptr);
     GivingFoodField* field = screen_->getGivingFoodField();
     for (float x : {100.f, 540.f, 100.f})
@@ -125,7 +131,7 @@ TEST_F(ScreenTest, LeavingRenumbersStampsSavesAndMoves) {
     EXPECT_FALSE(logged("next screen"));
 }
 
-TEST_F(ScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
+TEST_F(FeedingScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
     ASSERT_NE(enter(10), nullptr);
     setNow(now_ + 600);
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
@@ -133,7 +139,7 @@ TEST_F(ScreenTest, BackgroundStampsTheTimeAwayOnTheScreen) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, now_);
 }
 
-TEST_F(ScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
+TEST_F(FeedingScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
     editPlayer([](PlayerEntity&) {});
     ASSERT_NE(enter(10), nullptr);
     screen_->showVideoPopupSpecial();
@@ -155,7 +161,7 @@ TEST_F(ScreenTest, SpecialFoodRewardArrivesAtTheNextTick) {
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().next_video_ad_will_displaye_at, now_ + 600);
 }
 
-TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
+TEST_F(FeedingScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     ASSERT_NE(enter(10), nullptr);
     screen_->showVideoPopupOrbFever();
     CommonService::applyAdCode(105);
@@ -166,7 +172,7 @@ TEST_F(ScreenTest, OrbFeverRewardMovesToTheDigestionWithItsFever) {
     EXPECT_TRUE(logged("next screen: DigestScene"));
 }
 
-TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
+TEST_F(FeedingScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
     struct Case {
         const char* what;
         bool closedItself;
@@ -193,7 +199,7 @@ TEST_F(ScreenTest, FailedVideoStartClosesThePendingOfferOnce) {
     }
 }
 
-TEST_F(ScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
+TEST_F(FeedingScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     startAt(10, 2);
     GameManager::getInstance()->getStorySvc()->setIsShowStagePopup(true);
     ASSERT_NE(enterAgain(), nullptr);
@@ -216,7 +222,7 @@ TEST_F(ScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     EXPECT_EQ(screen_->getCSPopupStage(), nullptr);
 }
 
-TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
+TEST_F(FeedingScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
     struct Case {
         int grade;
         std::uint64_t calories;
@@ -238,7 +244,7 @@ TEST_F(ScreenTest, FullGaugeMovesToTheStoryExceptAtTheLastStage) {
     }
 }
 
-TEST_F(ScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
+TEST_F(FeedingScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
     ASSERT_NE(enter(10), nullptr);
     GivingFoodField* field = screen_->getGivingFoodField();
     for (int i = 0; i < 40; ++i) GameManager::getInstance()->getOrbSvc()->addOrbInfo(1, 320, 1300);
@@ -252,6 +258,108 @@ TEST_F(ScreenTest, FooterShowsOnlyInNormalModeAndCountsWaitingMogs) {
     field->setGameModeType(GivingFoodField::kGameModeNormal);
     steps(1);
     EXPECT_TRUE(screen_->getCSGivingFoodFooter()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingTutorialEndTest : public FeedingWorld {};
+
+TEST_F(FeedingTutorialEndTest, TheLastPageGivesTheCostumeAndPuttingItOnLeavesForTheCloset) {
+    writeCostumes({{"1", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "1.0.0"},
+                   {"5", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "1.0.0"}});
+    servicetest::writeMaster<TutorialEntity>(
+        "tutorial", {{"id", 'k'}, {"word", 't'}, {"image", 't'}, {"close_flag", 'i'}},
+        {{"8", "page 8", "", "0"}, {"9", "page 9", "", "1"}});
+    startAt(8);
+    GivingFoodScene* screen = GivingFoodScene::createScene();
+    ASSERT_NE(screen, nullptr);
+    runScene(screen);
+    CSPopupTutorial* page = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* p = dynamic_cast<CSPopupTutorial*>(child)) page = p;
+    ASSERT_NE(page, nullptr);
+    runFor(0.5f);
+    page->onTapNext(nullptr, engine::ui::Widget::TouchEventType::Ended);  // page 8 -> 9
+    runFor(0.5f);
+    page->onTapNext(nullptr, engine::ui::Widget::TouchEventType::Ended);  // page 9 closes
+    runFor(1.f);
+    CSPopupCostumeGet* won = nullptr;
+    for (engine::Node* child : screen->getWrapNode()->getChildren())
+        if (auto* p = dynamic_cast<CSPopupCostumeGet*>(child)) won = p;
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->getCostumeId(), 5);
+    EXPECT_EQ(won->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+    EXPECT_TRUE(GameManager::getInstance()->getCostumeSvc()->isGetCostume(5));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().tutorial_phase, 10);
+    EXPECT_TRUE(screen->getGivingFoodField()->getIsShowPopup());
+    engine::Log::instance().clear();
+    won->onTapCostumeChange();
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().equipment_costume_id, 5);
+    EXPECT_TRUE(screen->getClosetTab());
+    EXPECT_TRUE(engine::Log::instance().contains("next screen: ClosetScene"));
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingSharingTest : public FeedingWorld {
+protected:
+    void SetUp() override {
+        FeedingWorld::SetUp();
+        engine::FileUtils::getInstance()->setWritablePath(dir_ + "/");
+        startAt(10);
+        screen_ = GivingFoodScene::createScene();
+        ASSERT_NE(screen_, nullptr);
+        runScene(screen_);
+    }
+    void TearDown() override {
+        engine::setScreenCaptureForcedFailure(false);
+        FeedingWorld::TearDown();
+    }
+    std::size_t sharePopups() const {
+        std::size_t n = 0;
+        for (engine::Node* child : screen_->getChildren()) n += dynamic_cast<CSPopupShare*>(child) != nullptr;
+        return n;
+    }
+    GivingFoodScene* screen_ = nullptr;
+};
+
+TEST_F(FeedingSharingTest, TwoQuickTapsOpenOneSharePopup) {
+    screen_->showSharePopup(0);
+    screen_->showSharePopup(0);
+    EXPECT_EQ(sharePopups(), 1u);
+    EXPECT_FALSE(screen_->getIsShareAllowed());
+    runFor(1.f);
+    EXPECT_TRUE(screen_->getIsShareAllowed());  // its "in" has ended
+    EXPECT_NE(screen_->getCSPopupShare(), nullptr);
+}
+
+TEST_F(FeedingSharingTest, AFailedCaptureGivesSharingBack) {
+    engine::setScreenCaptureForcedFailure(true);
+    screen_->showSharePopup(0);
+    runFor(0.2f);
+    EXPECT_TRUE(screen_->getIsShareAllowed());
+    EXPECT_EQ(sharePopups(), 0u);
+    EXPECT_EQ(screen_->getCSPopupShare(), nullptr);
+    engine::setScreenCaptureForcedFailure(false);
+    screen_->showSharePopup(0);
+    EXPECT_EQ(sharePopups(), 1u);
+}
+
+TEST_F(FeedingSharingTest, SettingsDataTransferLeavesWithoutTheStampOrTheSave) {
+    editPlayer([](PlayerEntity& p) { p.last_played_giving_food_scene_at = 123; });
+    screen_->showSettingPopup();
+    CSPopupSetting* popup = screen_->getCSPopupSetting();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+    engine::Log::instance().clear();
+    popup->getDataMigrationCB()();
+    EXPECT_TRUE(engine::Log::instance().contains("next screen: DataMigrationScene"));
+    EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, 123);
+    EXPECT_FALSE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
 }
 
 }  // namespace
