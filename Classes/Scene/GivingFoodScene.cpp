@@ -30,6 +30,8 @@
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
+#include "Ad/InfeedAdNode.h"
+#include "Ad/QVPopupSpanlet.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
@@ -80,6 +82,8 @@ GivingFoodScene::GivingFoodScene() = default;
 
 GivingFoodScene::~GivingFoodScene() {
     if (videoPopup_) videoPopup_->release();
+    releaseNativeAd();
+    if (infeedUtil_) infeedUtil_->release();
 }
 
 int GivingFoodScene::tutorialPhase() const {
@@ -102,6 +106,7 @@ bool GivingFoodScene::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     scheduleUpdate();
     if (CommonService* common = gm->getCommonSvc()) common->sendScreen("giving_food");
+    interstitialReady_ = createInterstitialAdOnTransition();
     return true;
 }
 
@@ -111,6 +116,7 @@ void GivingFoodScene::initUI() {
     if (tutorialPhase() < TutorialService::kPhaseFinished)
         if (TutorialService* tutorial = gm->getTutorialSvc()) tutorial->rewindPhase();
     if (!initCsb()) return;
+    initAdPanel();
     setButtons();
     if (!initGivingField()) return;
     field_->addFeverParticle(5, this);
@@ -207,6 +213,11 @@ void GivingFoodScene::onEnter() {
     SceneVane::onEnter();
     GameManager* gm = getGameManager();
     const int phase = tutorialPhase();
+    CommonService* common = gm->getCommonSvc();
+    if (common && common->getIsShowSpanlet() && phase >= TutorialService::kPhaseFinished) {
+        common->setIsShowSpanlet(false);
+        QVPopupSpanlet::showIfNeeded(this, kPopupZOrder);
+    }
     const int waiting = field_->getFoodCount();
     if (waiting <= gm->getDigestParameterEntity().mog_fever_video_mog_count &&
         phase >= TutorialService::kPhaseFinished)
@@ -252,6 +263,7 @@ void GivingFoodScene::onEnterTransitionDidFinish() {
 
     rankingPopupsReady_ = true;
     foodEndInterstitialDue_ = true;
+    showTransitionInterstitial();
 
     const engine::ui::LoadingBar* bar = header_->getLoadingBar();
     const PlayerEntity player = gm->getPlayerEntity();
@@ -348,6 +360,7 @@ void GivingFoodScene::update(float dt) {
     }
     footer_->setVisible(field_->getGameModeType() == GivingFoodField::kGameModeNormal);
     updateRankingUI(dt);
+    updateFoodEndInterstitial();
 }
 
 void GivingFoodScene::updateRankingUI(float dt) {
