@@ -12,6 +12,7 @@
 #include "engine/scene/EventCustom.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/EventListenerCustom.h"
+#include "engine/scene/EventListenerTouchOneByOne.h"
 
 SceneVane::SceneVane()
     : soundManager_(SoundManager::getInstance()), gameManager_(GameManager::getInstance()) {}
@@ -151,4 +152,14 @@ void SceneVane::onVideoAdFinished() {
 void SceneVane::textureCacheClear() {
     engine::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     engine::TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void SceneVane::addTouchListener(std::function<bool(engine::Touch*, engine::Event*)> began,
+                                 std::function<void(engine::Touch*, engine::Event*)> moved,
+                                 std::function<void(engine::Touch*, engine::Event*)> ended) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchMoved = std::move(moved);
+    listener->onTouchEnded = std::move(ended);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }

@@ -10,8 +10,10 @@ class CSCommonHeader;
 class GameManager;
 class SoundManager;
 namespace engine {
+class Event;
 class EventCustom;
-}
+class Touch;
+}  // namespace engine
 
 // Base of every screen. Set-up order: the engine's scene, the base node, then initUI. A
 // screen leaves by moveScene(id); a latch lets only the first move with a non-zero id
@@ -73,6 +75,17 @@ public:
     void textureCacheClear();
 
 protected:
+    // A one-by-one touch listener on the screen (scene-graph priority) that hands every touch to
+    // the screen's own onTouchBegan, onTouchMoved and onTouchEnded.
+    template <typename Screen>
+    void addScreenTouchListener(Screen* screen) {
+        addTouchListener([screen](engine::Touch* t, engine::Event* e) { return screen->onTouchBegan(t, e); },
+                         [screen](engine::Touch* t, engine::Event* e) { screen->onTouchMoved(t, e); },
+                         [screen](engine::Touch* t, engine::Event* e) { screen->onTouchEnded(t, e); });
+    }
+    void addTouchListener(std::function<bool(engine::Touch*, engine::Event*)> began,
+                          std::function<void(engine::Touch*, engine::Event*)> moved,
+                          std::function<void(engine::Touch*, engine::Event*)> ended);
     SoundManager* getSoundManager() const { return soundManager_; }
     GameManager* getGameManager() const { return gameManager_; }
 

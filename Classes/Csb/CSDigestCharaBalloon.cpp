@@ -3,20 +3,13 @@
 #include <cstdio>
 
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"
 #include "DataModel/Entity/DigestParameterEntity.h"
 #include "DataModel/Entity/SystemWordEntity.h"
 #include "engine/scene/ActionInstant.h"
 #include "engine/scene/ActionInterval.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-void setText(engine::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::ui::Text*>(node)) label->setString(text);
-}
-
-}  // namespace
 
 CSDigestCharaBalloon* CSDigestCharaBalloon::create() {
     return create_func<CSDigestCharaBalloon>::create();
@@ -27,7 +20,7 @@ bool CSDigestCharaBalloon::init() {
     setVisible(false);
     SystemWordEntity words;
     SqliteDAOTmpl<SystemWordEntity>::getInstance()->getEntityDataById(1, words);
-    setText(findNode({"chara_balloon_02", "combo", "combo_02"}), words.digest_chain_unit);
+    CsbNodes::setText(root_, {"chara_balloon_02", "combo", "combo_02"}, words.digest_chain_unit);
     return true;
 }
 
@@ -54,12 +47,12 @@ void CSDigestCharaBalloon::playChainOut() {
 void CSDigestCharaBalloon::updateChainCount(int chainLength) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", chainLength);
-    setText(findNode({"chara_balloon_02", "combo"}), text);
+    CsbNodes::setText(root_, {"chara_balloon_02", "combo"}, text);
 }
 
 void CSDigestCharaBalloon::playNormal(const std::string& text) {
     setVisible(true);
-    setText(findNode({"chara_balloon_02", "normal"}), text);
+    CsbNodes::setText(root_, {"chara_balloon_02", "normal"}, text);
     runAction(engine::Sequence::create(engine::CallFunc::create([this] { playNormalIn(); }),
                                        engine::DelayTime::create(5.f),
                                        engine::CallFunc::create([this] { playNormalOut(); })));

@@ -1,6 +1,8 @@
 #include "Csb/CSDigestFeverCutin.h"
 
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "Base/create_func.h"
 #include "DataModel/DAO/SqliteDAOTmpl.h"
@@ -25,8 +27,8 @@ CSDigestFeverCutin* CSDigestFeverCutin::create() {
 
 engine::Node* CSDigestFeverCutin::getItem(int i) const {
     const std::string node = itemName("Node_%d", i), item = itemName("item_%02d", i);
-    if (i <= kMaskedItems) return findNode({"cutin", "mask", "item", node, item});
-    return findNode({"cutin", "item_drop", node, item});
+    if (i <= kMaskedItems) return findNode({"cutin", "mask", "item", node.c_str(), item.c_str()});
+    return findNode({"cutin", "item_drop", node.c_str(), item.c_str()});
 }
 
 bool CSDigestFeverCutin::init() {

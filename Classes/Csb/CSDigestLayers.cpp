@@ -1,15 +1,11 @@
 #include "Csb/CSDigestLayers.h"
 
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "engine/ui/Text.h"
 
-engine::Node* CSDigestCsb::findNode(const std::vector<std::string>& path) const {
-    engine::Node* node = root_;
-    for (const std::string& name : path) {
-        if (node == nullptr) return nullptr;
-        node = node->getChildByName(name);
-    }
-    return node;
+engine::Node* CSDigestCsb::findNode(std::initializer_list<const char*> path) const {
+    return CsbNodes::at(root_, path);
 }
 
 CSDigestBgField* CSDigestBgField::create() {

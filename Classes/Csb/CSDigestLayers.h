@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ class CSDigestCsb : public BaseCsb {
 public:
     explicit CSDigestCsb(const char* file) { csbName_ = file; }
     bool init() override { return BaseCsb::init() && root_ != nullptr; }
-    engine::Node* findNode(const std::vector<std::string>& path) const;
+    engine::Node* findNode(std::initializer_list<const char*> path) const;
 };
 
 class CSDigestBgField : public CSDigestCsb {

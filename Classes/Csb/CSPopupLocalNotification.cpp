@@ -34,8 +34,9 @@ void CSPopupLocalNotification::addBtnEvent() {
     addBtnDefaultInfo(1, group_, "//btn_no");
     registerBtnFuncEnded(
         0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
-    registerBtnFuncEnded(
-        1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapClose(sender, type); });
+    registerBtnFuncEnded(1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        onTapClose(sender, type);
+    });
 }
 
 void CSPopupLocalNotification::updateText() {

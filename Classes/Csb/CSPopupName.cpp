@@ -39,10 +39,12 @@ bool CSPopupName::init() {
         1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushClose(sender, type); });
 
     const SystemWordEntity words = RankingBlock::readWords();
-    RankingBlock::setText(RankingBlock::child(root_, {"window", "group", "btn_yes", "Text"}), words.rename_yes);
+    RankingBlock::setText(RankingBlock::child(root_, {"window", "group", "btn_yes", "Text"}),
+                          words.rename_yes);
     RankingBlock::setText(RankingBlock::child(root_, {"window", "group", "btn_no", "Text"}), words.rename_no);
 
-    auto* field = dynamic_cast<engine::ui::TextField*>(RankingBlock::child(root_, {"window", "name", "TextField"}));
+    auto* field =
+        dynamic_cast<engine::ui::TextField*>(RankingBlock::child(root_, {"window", "name", "TextField"}));
     if (!field) return true;
     field->setPlaceHolder("");
     editBox_ = engine::ui::EditBox::create(field->getContentSize(), "editbox.png");

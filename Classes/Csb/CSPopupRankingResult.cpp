@@ -27,8 +27,8 @@ bool CSPopupRankingResult::init() {
         const RankingBlock::CostumePrize prize =
             RankingBlock::fillEventBlock(RankingBlock::child(group_, {"contents_01"}), rankingId_, &sub, 0);
         costumeLimit_ = prize.limit;
-        setRewardChara(
-            RankingBlock::addCostumeChara(RankingBlock::child(group_, {"contents_02", "sd_chara"}), prize.costumeId));
+        setRewardChara(RankingBlock::addCostumeChara(RankingBlock::child(group_, {"contents_02", "sd_chara"}),
+                                                     prize.costumeId));
         askRank();
     }
     addBtnEvent();
@@ -38,11 +38,15 @@ bool CSPopupRankingResult::init() {
 void CSPopupRankingResult::askRank() {
     RankingService* ranking = gameManager_ ? gameManager_->getRankingSvc() : nullptr;
     if (!ranking) return;
+    // asked again until a real place arrives: the reply may fail, or another query of the same
+    // kind (the banner's) may take over the bridge's one reply slot
+    scheduleOnce([this](float) { askRank(); }, kRetrySeconds, kRetryKey);
     std::weak_ptr<char> watch = life_;
     ranking->getRank(rankingId_, [watch, this](int rank, std::string name, int score) {
-        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread([watch, this, rank, name, score] {
-            if (!watch.expired()) onRank(rank, name, score);
-        });
+        engine::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [watch, this, rank, name, score] {
+                if (!watch.expired()) onRank(rank, name, score);
+            });
     });
 }
 
@@ -53,18 +57,17 @@ void CSPopupRankingResult::onRank(int rank, const std::string& name, int score) 
     const SystemWordEntity words = RankingBlock::readWords();
     const bool won = RankingBlock::isCostumeWon(rank, costumeLimit_);
     RankingBlock::setCostumeWord(own, won ? words.costume_get : words.costume_no_get);
-    if (rank < 1) {
-        // no place yet: a failed answer must not read as a win or spend the prize
-        scheduleOnce([this](float) { askRank(); }, kRetrySeconds, kRetryKey);
-        return;
-    }
+    // no place yet: a failed answer must not read as a win or spend the prize
+    if (rank < 1) return;
     answered_ = true;
+    unschedule(kRetryKey);
     if (won && rewardChara_) rewardChara_->playEmotionJoy(nullptr);
     setMyRank(rank);
     if (ButtonVane* yes = getButtonVane(0)) yes->unlock();
 }
 
-void CSPopupRankingResult::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {
+void CSPopupRankingResult::playAnimation(const std::string& name, bool loop,
+                                         std::function<void()> onLastFrame) {
     PopupCsb::playAnimation(name, loop, std::move(onLastFrame));
 }
 

@@ -9,7 +9,7 @@ class CSCommonChara;
 
 // The player's final place in the event whose result period runs, with the costume the best
 // places win. Its button stays locked until the ranking service reports a real place (1 or
-// more); a failed or empty answer is asked again every kRetrySeconds while the popup is shown.
+// more); until then the place is asked again every kRetrySeconds while the popup is shown.
 // Yes runs the callback (the owner grants the prize for getMyRank()) and closes.
 class CSPopupRankingResult : public PopupCsb {
 public:

@@ -19,12 +19,14 @@ bool CSPopupRankingStart::init() {
     group_ = RankingBlock::child(root_, {"window", "group"});
     RankingService* ranking = gameManager_ ? gameManager_->getRankingSvc() : nullptr;
     const int id = ranking ? ranking->getActiveRankingId() : -1;
-    if (id >= 1) RankingBlock::fillEventBlock(RankingBlock::child(root_, {"window", "contents_01"}), id, nullptr, 0);
+    if (id >= 1)
+        RankingBlock::fillEventBlock(RankingBlock::child(root_, {"window", "contents_01"}), id, nullptr, 0);
     addBtnEvent();
     return true;
 }
 
-void CSPopupRankingStart::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {
+void CSPopupRankingStart::playAnimation(const std::string& name, bool loop,
+                                        std::function<void()> onLastFrame) {
     PopupCsb::playAnimation(name, loop, std::move(onLastFrame));
 }
 
@@ -34,8 +36,9 @@ void CSPopupRankingStart::addBtnEvent() {
     addBtnDefaultInfo(1, group_, "//btn_no");
     registerBtnFuncEnded(
         0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
-    registerBtnFuncEnded(
-        1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapClose(sender, type); });
+    registerBtnFuncEnded(1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        onTapClose(sender, type);
+    });
 }
 
 void CSPopupRankingStart::playIn(std::function<void()> cb) {

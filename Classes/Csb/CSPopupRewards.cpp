@@ -30,8 +30,9 @@ void CSPopupRewards::playAnimation(const std::string& name, bool loop, std::func
 void CSPopupRewards::addBtnEvent() {
     PopupCsb::addBtnEvent();
     addBtnDefaultInfo(0, rootNode_, "//btn_close");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapClose(sender, type); });
+    registerBtnFuncEnded(0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        onTapClose(sender, type);
+    });
 }
 
 std::string CSPopupRewards::getTerm(int start, int end) {
@@ -53,7 +54,8 @@ void CSPopupRewards::initUI(int rankingId) {
     const std::size_t rows = std::min<std::size_t>(rewards.size(), kShownRows);
     for (std::size_t i = 0; i < rows; ++i) {
         const RewardEntity& row = rewards[i];
-        RankingBlock::setText(bg->getChildByName("Text_" + std::to_string(i + 1)), getTerm(row.start, row.end));
+        RankingBlock::setText(bg->getChildByName("Text_" + std::to_string(i + 1)),
+                              getTerm(row.start, row.end));
         if (row.present == "costume") {
             RankingBlock::addCostumeChara(bg->getChildByName("sd_chara"), row.value);
             RankingBlock::setText(bg->getChildByName("Text_1_0"), RankingBlock::readWords().costume_text);

@@ -19,7 +19,9 @@ public:
     bool init() override;
 
     virtual std::function<void()> getOnTapCloseBtnCB() const { return onTapCloseBtnCB_; }
-    virtual void setOnTapCloseBtnCB(std::function<void()> callback) { onTapCloseBtnCB_ = std::move(callback); }
+    virtual void setOnTapCloseBtnCB(std::function<void()> callback) {
+        onTapCloseBtnCB_ = std::move(callback);
+    }
 
     void playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) override;
     // Key 0 on "//btn_close" below the root.

@@ -56,9 +56,8 @@ void CSRankingBanner::updateUI(int activeRankingId, int afterTermRankingId, bool
 
     initBtn();
     addBtnDefaultInfo(0, root_, "//btn_ranking");
-    registerBtnFuncEnded(0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        tapBanner(sender, type);
-    });
+    registerBtnFuncEnded(
+        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { tapBanner(sender, type); });
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     setPosition(win.width - kRightInset, win.height - (highPosition ? kHighTopInset : kLowTopInset));
@@ -68,7 +67,8 @@ void CSRankingBanner::updateUI(int activeRankingId, int afterTermRankingId, bool
         RankingBlock::setText(root_->getChildByName("Text_label"), now ? "現在" : "結果");
         RankingBlock::setText(root_->getChildByName("Text_event-name"), event.rankingName);
         const std::string picture = RankingBlock::foodPicture(event.titleImage);
-        auto* item = dynamic_cast<engine::Sprite*>(RankingBlock::child(root_, {"item_mask", "Node_1", "item_01"}));
+        auto* item =
+            dynamic_cast<engine::Sprite*>(RankingBlock::child(root_, {"item_mask", "Node_1", "item_01"}));
         if (item && !picture.empty()) item->setTexture(picture);
     }
 
@@ -81,8 +81,8 @@ void CSRankingBanner::updateUI(int activeRankingId, int afterTermRankingId, bool
     });
 }
 
-void CSRankingBanner::applyRankReply(std::weak_ptr<char> banner, CSRankingBanner* node, int rankingId, int rank,
-                                     int score) {
+void CSRankingBanner::applyRankReply(std::weak_ptr<char> banner, CSRankingBanner* node, int rankingId,
+                                     int rank, int score) {
     GameManager* manager = GameManager::getInstance();
     RankingService* ranking = manager ? manager->getRankingSvc() : nullptr;
     // a failed or empty reply comes as place 0: it must not wipe what the player has

@@ -11,10 +11,10 @@
 class CSRankingBanner : public BaseCsb {
 public:
     static constexpr const char* kCsbName = "csb/main_ui/banner_ranking_01.csb";
-    static constexpr int kQueryInterval = 30;  // seconds between two place queries
-    static constexpr float kRightInset = 140.f;       // points from the window's right edge
-    static constexpr float kHighTopInset = 180.f;     // points from the top, reward banner hidden
-    static constexpr float kLowTopInset = 280.f;      // points from the top, reward banner shown
+    static constexpr int kQueryInterval = 30;      // seconds between two place queries
+    static constexpr float kRightInset = 140.f;    // points from the window's right edge
+    static constexpr float kHighTopInset = 180.f;  // points from the top, reward banner hidden
+    static constexpr float kLowTopInset = 280.f;   // points from the top, reward banner shown
 
     static CSRankingBanner* create();
 

@@ -39,7 +39,8 @@ void CSRankingChara::startAnimation() {
 
 bool CSRankingChara::isUsableGuestPath(const std::string& path) {
     const std::string extension = ".csb";
-    if (path.size() <= extension.size() || path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
+    if (path.size() <= extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
         return false;
     for (const std::string& part : QVUtils::StringUtil::split(path, "/"))
         if (!AssetName::isBareName(part)) return false;

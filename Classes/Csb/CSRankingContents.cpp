@@ -34,7 +34,8 @@ void CSRankingContents::initUI() {
     const int id = active >= 1 ? active : ranking->getAfterTermRankingId();
 
     const SystemWordEntity cached = gameManager_->getSystemWordEntity();
-    const std::string sub = ranking->getCurrentMode() == 0 ? cached.ranking_header_hold : cached.ranking_header_result;
+    const std::string sub =
+        ranking->getCurrentMode() == 0 ? cached.ranking_header_hold : cached.ranking_header_result;
     const RankingBlock::CostumePrize prize =
         RankingBlock::fillEventBlock(root_->getChildByName("content_01"), id, &sub, costumeLimit_);
     costumeLimit_ = prize.limit;
@@ -42,20 +43,23 @@ void CSRankingContents::initUI() {
     engine::Node* own = root_->getChildByName("content_02");
     setRewardChara(RankingBlock::addCostumeChara(RankingBlock::child(own, {"sd_chara"}), prize.costumeId));
     const PlayerRankingEntity standing = ranking->getPlayerRanking(id);
-    RankingBlock::fillOwnResult(own, standing.name, standing.rank, RankingEatCount::plain(standing.ranking_eat_count));
+    RankingBlock::fillOwnResult(own, standing.name, standing.rank,
+                                RankingEatCount::plain(standing.ranking_eat_count));
     const SystemWordEntity words = RankingBlock::readWords();
     const bool won = RankingBlock::isCostumeWon(standing.rank, costumeLimit_);
     RankingBlock::setCostumeWord(own, won ? words.costume_range : words.costume_out_range);
     if (won && rewardChara_) rewardChara_->playEmotionJoy(nullptr);
 
-    auto listen = [](engine::Node* node, std::function<void()> CSRankingContents::*callback, CSRankingContents* self) {
+    auto listen = [](engine::Node* node, std::function<void()> CSRankingContents::*callback,
+                     CSRankingContents* self) {
         auto* widget = dynamic_cast<engine::ui::Widget*>(node);
         if (!widget) return;
-        widget->addTouchEventListener([self, callback](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-            if (type != engine::ui::Widget::TouchEventType::Ended) return;
-            const std::function<void()> run = self->*callback;
-            if (run) run();
-        });
+        widget->addTouchEventListener(
+            [self, callback](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+                if (type != engine::ui::Widget::TouchEventType::Ended) return;
+                const std::function<void()> run = self->*callback;
+                if (run) run();
+            });
     };
     listen(root_->getChildByName("btn_name"), &CSRankingContents::onTapNameChangeBtn_, this);
     listen(root_->getChildByName("btn_remuneration"), &CSRankingContents::onTapRewardsBtn_, this);

@@ -27,9 +27,13 @@ public:
         onCreateRankingListCB_ = std::move(callback);
     }
     virtual std::function<void()> getOnTapRewardsBtn() const { return onTapRewardsBtn_; }
-    virtual void setOnTapRewardsBtn(std::function<void()> callback) { onTapRewardsBtn_ = std::move(callback); }
+    virtual void setOnTapRewardsBtn(std::function<void()> callback) {
+        onTapRewardsBtn_ = std::move(callback);
+    }
     virtual std::function<void()> getOnTapNameChangeBtn() const { return onTapNameChangeBtn_; }
-    virtual void setOnTapNameChangeBtn(std::function<void()> callback) { onTapNameChangeBtn_ = std::move(callback); }
+    virtual void setOnTapNameChangeBtn(std::function<void()> callback) {
+        onTapNameChangeBtn_ = std::move(callback);
+    }
     virtual CSCommonChara* getRewardChara() const { return rewardChara_; }
     virtual void setRewardChara(CSCommonChara* chara) { rewardChara_ = chara; }
 

@@ -130,7 +130,8 @@ CostumePrize fillEventBlock(engine::Node* block, int eventId, const std::string*
     GameManager* manager = GameManager::getInstance();
     RankingService* ranking = manager ? manager->getRankingSvc() : nullptr;
     if (!ranking) return scanCostume({}, startLimit);
-    if (eventId >= 1) fillEvent(block, ranking->getRanking(eventId), subHeader, manager->getSystemWordEntity());
+    if (eventId >= 1)
+        fillEvent(block, ranking->getRanking(eventId), subHeader, manager->getSystemWordEntity());
     const CostumePrize prize = scanCostume(ranking->getRewards(eventId), startLimit);
     addCostumeChara(child(block, {"group_mask", "group", "sd_chara"}), prize.costumeId);
     addGuest(block, eventId);

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "Base/create_func.h"
 #include "Csb/CSDigestLayers.h"
 #include "engine/scene/ActionInstant.h"
 
 bool ChainDot::init() {
     if (!engine::Sprite::init()) return false;
-    setTexture("chain/chain_dot.png");
+    if (picture_)
+        setTexture(picture_);
+    else
+        setTexture("chain/chain_dot.png");
     return true;
 }
 
@@ -31,7 +35,9 @@ bool DrawLine::init() {
         const engine::Vec2& p = points_[i];
         Segment segment;
         if (!(q.x == 0.f && q.y == 0.f) && segmentOf(q, p, &segment)) {
-            if (engine::Sprite* line = engine::Sprite::create("chain/chain_line.png")) {
+            engine::Sprite* line = pictures_.line ? engine::Sprite::createWithTexture(pictures_.line)
+                                                  : engine::Sprite::create("chain/chain_line.png");
+            if (line) {
                 const float width = line->getContentSize().width;
                 if (width > 0.f) line->setScaleX(static_cast<float>(segment.length / width));
                 line->setRotation(segment.rotation);
@@ -41,7 +47,7 @@ bool DrawLine::init() {
         }
         q = p;
         if (i + 1 < points_.size()) {
-            if (ChainDot* dot = ChainDot::create()) {
+            if (ChainDot* dot = create_func<ChainDot>::create(pictures_.dot)) {
                 dot->setPosition(p);
                 addChild(dot, static_cast<int>(2 * i + 3));
             }

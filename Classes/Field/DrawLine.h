@@ -5,11 +5,19 @@
 #include "engine/base/Types.h"
 #include "engine/render/Sprite.h"
 
-// A dot of the chain line, at every chained orb.
+namespace engine {
+class Texture2D;
+}
+
+// A dot of the chain line, at every chained orb: "chain/chain_dot.png", or the picture given.
 class ChainDot : public engine::Sprite {
 public:
     ENGINE_CREATE_FUNC(ChainDot)
+    explicit ChainDot(engine::Texture2D* picture = nullptr) : picture_(picture) {}
     bool init() override;
+
+private:
+    engine::Texture2D* picture_;  // not owned
 };
 
 // The line through a chain, rebuilt every frame: a stretched segment between each two
@@ -23,7 +31,16 @@ public:
         double length;
     };
 
+    // The segment and dot pictures already loaded (a field rebuilds its line every frame);
+    // null: loaded by name.
+    struct Pictures {
+        engine::Texture2D* line = nullptr;
+        engine::Texture2D* dot = nullptr;
+    };
+
     explicit DrawLine(std::vector<engine::Vec2> points) : points_(std::move(points)) {}
+    DrawLine(std::vector<engine::Vec2> points, Pictures pictures)
+        : points_(std::move(points)), pictures_(pictures) {}
     bool init() override;
     // Removes the line at the next action step.
     void remove();
@@ -33,6 +50,7 @@ public:
 
 private:
     std::vector<engine::Vec2> points_;
+    Pictures pictures_;
 };
 
 // The carrier of one light ball that flies from a digested orb to the calorie display.

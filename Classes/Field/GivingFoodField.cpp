@@ -59,6 +59,8 @@ GivingFoodField* GivingFoodField::create() {
 GivingFoodField::GivingFoodField() = default;
 
 GivingFoodField::~GivingFoodField() {
+    // no manager is built here just to say goodbye
+    if (!GameManager::IsInit()) return;
     if (GivingFoodService* foods = foodService()) foods->clearRenumberListener(this);
 }
 

@@ -17,6 +17,8 @@
 #include "Utils/QVUtils.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ActionInstant.h"
 #include "engine/scene/Director.h"
 
@@ -65,6 +67,8 @@ OrbFoodField::OrbFoodField(engine::PhysicsWorld* world)
 
 OrbFoodField::~OrbFoodField() {
     clearChain();
+    if (linePicture_) linePicture_->release();
+    if (dotPicture_) dotPicture_->release();
     if (orbLayer_) orbLayer_->release();
 }
 
@@ -76,6 +80,10 @@ bool OrbFoodField::init() {
     initWall();
     initOrbs();
     initTouchEvent();
+    // the line is rebuilt every frame: its pictures are looked up once
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::assignRef(linePicture_, textures->addImage("chain/chain_line.png"));
+    engine::assignRef(dotPicture_, textures->addImage("chain/chain_dot.png"));
     scheduleUpdate();
     if (gm() && gm()->getDigestSvc()) gm()->getDigestSvc()->updateCostumeCaloryInfo();
     return true;
@@ -180,7 +188,9 @@ void OrbFoodField::drawLineRemove() {
 }
 
 void OrbFoodField::initDrawLine() {
-    if (DrawLine* line = create_func<DrawLine>::create(linePoints_)) addChild(line, kLineZ, kLineTag);
+    if (DrawLine* line =
+            create_func<DrawLine>::create(linePoints_, DrawLine::Pictures{linePicture_, dotPicture_}))
+        addChild(line, kLineZ, kLineTag);
 }
 
 void OrbFoodField::updateOrbTimer(float) {

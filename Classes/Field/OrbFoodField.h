@@ -14,6 +14,7 @@ class OrbFood;
 namespace engine {
 class EventListenerTouchOneByOne;
 class PhysicsWorld;
+class Texture2D;
 class Touch;
 }  // namespace engine
 
@@ -185,4 +186,6 @@ private:
     int ballsInFlight_ = 0;
     LightBallDelegate lightBall_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;
+    engine::Texture2D* linePicture_ = nullptr;  // retained
+    engine::Texture2D* dotPicture_ = nullptr;   // retained
 };

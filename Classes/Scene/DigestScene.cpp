@@ -12,6 +12,7 @@
 #include "Csb/CSDigestHeader.h"
 #include "Csb/CSDigestLayers.h"
 #include "Csb/CSGivingFoodBannerArea.h"
+#include "Csb/CSPopupGivingFoodVideoOrbFever.h"
 #include "Field/DigestFeverBtn.h"
 #include "Field/DrawLine.h"
 #include "Field/OrbFood.h"
@@ -439,9 +440,9 @@ void DigestScene::setCSPopupGivingFoodVideoOrbFever(PopupCsb* popup) {
 void DigestScene::showVideoPopupOrbFever() {
     if (!tutorialDone()) return;
     if (gm()->getCommonSvc()) gm()->getCommonSvc()->recoverVideoCountIfPossible();
-    PopupCsb* popup = offerPopupFactory() ? offerPopupFactory()() : nullptr;
+    PopupCsb* popup = offerPopupFactory() ? offerPopupFactory()() : CSPopupGivingFoodVideoOrbFever::create();
     if (!popup) {
-        engine::log("[%s] orb-fever video offer (no popup in this build)", kWho);
+        engine::log("[%s] no orb-fever video popup", kWho);
         return;
     }
     setCSPopupGivingFoodVideoOrbFever(popup);

@@ -107,7 +107,7 @@ public:
 
     bool isOfferAllowed() const { return offerAllowed_; }
 
-    // Builds the offer popup; until the popup class is built, none (the offer is logged).
+    // Builds the offer popup in place of CSPopupGivingFoodVideoOrbFever (tests); empty: that one.
     using OfferPopupFactory = std::function<PopupCsb*()>;
     static void setOfferPopupFactory(OfferPopupFactory factory);
 

@@ -1,5 +1,6 @@
 #include "Scene/GivingFoodScene.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,11 @@
 #include "Service/RankingService.h"
 #include "Service/StoryService.h"
 #include "Service/TutorialService.h"
+#include "Service/WordService.h"
+#include "Utils/AssetName.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventCustom.h"
 #include "engine/scene/EventDispatcher.h"
@@ -145,7 +149,7 @@ bool GivingFoodScene::initCsb() {
     GradeEntity grade;
     SqliteDAOTmpl<GradeEntity>::getInstance()->getEntityDataById(player.grade, grade);
     wrap->addChild(background_, 0);
-    background_->updateMainBg("background/giving_food/" + grade.bg_image);
+    background_->updateMainBg("background/giving_food/" + AssetName::bareOrEmpty(grade.bg_image));
 
     header_->setAnchorPoint(engine::Vec2(0.f, 1.f));
     header_->setPosition(0.f, win.height - 146.f);
@@ -461,7 +465,8 @@ void GivingFoodScene::grantRankingReward() {
     const bool matched = id >= 1 && reward.rankingId == id && reward.start <= rank && rank <= reward.end;
     if (!matched || !giveReward(reward)) return;
     const PlayerRankingEntity standing = ranking->getPlayerRanking(id);
-    ranking->updatePlayerRanking(id, RankingEatCount::plain(standing.ranking_eat_count), true, true, standing.rank);
+    ranking->updatePlayerRanking(id, RankingEatCount::plain(standing.ranking_eat_count), true, true,
+                                 standing.rank);
 }
 
 // ---- popups
@@ -682,10 +687,37 @@ bool GivingFoodScene::giveReward(const RewardEntity& reward) {
     for (int i = 0; i < reward.value; ++i) {
         // the placement rule looks at every food on the field; past a field's worth of foods a
         // plain draw keeps a large prize linear in its size
-        const engine::Vec2 at = i < params.food_count_max || !foods ? engine::Vec2() : foods->getFoodGeneratePosition();
+        const engine::Vec2 at =
+            i < params.food_count_max || !foods ? engine::Vec2() : foods->getFoodGeneratePosition();
         if (field_->addFood(foodId, at, false)) ++added;
     }
     if (added == 0) return false;
     showFoodNotice(gm->getSystemWordEntity().get_ranking_mog_alert_text, foodId);
     return true;
+}
+
+void GivingFoodScene::setCostumeLabels() {
+    GameManager* gm = getGameManager();
+    CostumeService* costumes = gm->getCostumeSvc();
+    WordService* words = gm->getWordSvc();
+    const int id = gm->getPlayerEntity().equipment_costume_id;
+    const CostumeEntity costume = costumes ? costumes->getCostumeInfo(id) : CostumeEntity{};
+    const std::string name = words ? words->getCostumeWord(id) : "";
+    const engine::Size win = winSize();
+    char line[7][128];
+    std::snprintf(line[0], sizeof line[0], "コスチューム： %s", name.c_str());
+    std::snprintf(line[1], sizeof line[1], "食事フィーバー上昇： %.2f 秒", costume.up_giving_fever_time);
+    std::snprintf(line[2], sizeof line[2], "消化フィーバー上昇： %.2f 秒", costume.up_digest_fever_time);
+    std::snprintf(line[3], sizeof line[3], "食べ物出現間隔短縮： %.2f 秒", costume.up_food_gen_sec);
+    std::snprintf(line[4], sizeof line[4], "金リンゴ出現率上昇： %.2f per", costume.up_gold_mog_per);
+    std::snprintf(line[5], sizeof line[5], "銀リンゴ出現率上昇： %.2f per", costume.up_silver_mog_per);
+    std::snprintf(line[6], sizeof line[6], "消費カロリー上昇： %.2f per", costume.up_digest_calory_per);
+    const float heights[7] = {0.9f, 0.86f, 0.82f, 0.78f, 0.74f, 0.70f, 0.66f};
+    for (int i = 0; i < 7; ++i) {
+        engine::Label* label = engine::Label::createWithSystemFont(line[i], "Arial", 25.f);
+        if (!label) continue;
+        label->setTextColor(engine::Color4B(0, 0, 0, 255));
+        label->setPosition(win.width * 0.3f, win.height * heights[i]);
+        addChild(label);
+    }
 }

@@ -125,6 +125,8 @@ public:
     // A ranking prize: the costume (with its popup) or `value` special foods (with a notice).
     // False when nothing was given.
     bool giveReward(const RewardEntity& reward);
+    // A diagnostic overlay of the equipped costume's bonuses; nothing calls it.
+    void setCostumeLabels();
     // Ranking events, every kRankingRefreshPeriod seconds while no field popup is open.
     void updateRankingUI(float dt);
     // The steps of one refresh, for the running event (a) and the one in its result period (r).

@@ -70,12 +70,13 @@ void RankingScene::openNamePopup() {
     // the place reply comes on the main thread while the screen, and so the popup, exists:
     // a reply after the screen has gone is dropped through the life token below
     std::weak_ptr<char> watch = life_;
-    ranking->getRank(ranking->getActiveORAfterTermRankingId(), [watch, this, popup](int, std::string name, int) {
-        if (watch.expired()) return;
-        popup->show(name, [watch, this](std::string typed) {
-            if (!watch.expired()) applyNewName(typed);
-        });
-    });
+    ranking->getRank(ranking->getActiveORAfterTermRankingId(),
+                     [watch, this, popup](int, std::string name, int) {
+                         if (watch.expired()) return;
+                         popup->show(name, [watch, this](std::string typed) {
+                             if (!watch.expired()) applyNewName(typed);
+                         });
+                     });
 }
 
 void RankingScene::applyNewName(const std::string& typed) {

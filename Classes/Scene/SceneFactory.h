@@ -10,7 +10,7 @@ namespace SceneFactory {
 
 enum SceneId : long {
     kSceneLogo = 0,
-    kSceneTerms = 1,  // no screen moves to it by id; the start-up screen builds it
+    kSceneTerms = 1,  // not a scene id of the game: only the start-up screen moves here, through the factory
     kSceneGivingFood = 2,
     kSceneDigest = 3,
     kSceneCloset = 4,

@@ -8,8 +8,6 @@
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
 #include "Utils/UrlOpener.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
 
 TermsScene* TermsScene::createScene() {
     return create_func<TermsScene>::create();
@@ -38,17 +36,7 @@ void TermsScene::initCsb() {
 }
 
 void TermsScene::initTouchEvent() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    addScreenTouchListener(this);
     if (!popup_) return;
     popup_->setTermCB([] { UrlOpener::openURL(GameManager::getInstance()->getSystemWordEntity().tos_link); });
     popup_->setStartCB([this] { moveScene(SceneFactory::kSceneStory); });

@@ -31,6 +31,16 @@ public:
         SceneVane::onVideoAdFinished();
         hooks.push_back("finished");
     }
+
+    // The screen's own touch handlers, bound by the base's helper.
+    std::vector<std::string> touches;
+    void listenTouches() { addScreenTouchListener(this); }
+    bool onTouchBegan(engine::Touch*, engine::Event*) {
+        touches.push_back("began");
+        return true;
+    }
+    void onTouchMoved(engine::Touch*, engine::Event*) { touches.push_back("moved"); }
+    void onTouchEnded(engine::Touch*, engine::Event*) { touches.push_back("ended"); }
 };
 
 class SceneVaneTest : public BaseSceneTest {
@@ -53,6 +63,16 @@ protected:
     }
     static void send(const char* name) { dispatcher()->dispatchCustomEvent(name); }
 };
+
+TEST_F(SceneVaneTest, ScreenTouchListenerHandsEveryTouchToTheScreensHandlers) {
+    TestScreen* screen = runScreen();
+    ASSERT_NE(screen, nullptr);
+    screen->listenTouches();
+    touchBegan(engine::Vec2(100.f, 100.f));
+    touchMoved(engine::Vec2(120.f, 100.f));
+    touchEnded(engine::Vec2(120.f, 100.f));
+    EXPECT_EQ(screen->touches, (std::vector<std::string>{"began", "moved", "ended"}));
+}
 
 TEST_F(SceneVaneTest, SetUpPlacesTheScaledBaseNodeAndTheWrapNode) {
     TestScreen* screen = create_func<TestScreen>::create();

@@ -23,7 +23,9 @@ protected:
         if (banner) scene_->addChild(banner);
         return banner;
     }
-    std::string label(CSRankingBanner* banner, const char* name) { return textOf(banner->getCsb()->getChildByName(name)); }
+    std::string label(CSRankingBanner* banner, const char* name) {
+        return textOf(banner->getCsb()->getChildByName(name));
+    }
 };
 
 TEST_F(CSRankingBannerTest, ShowsTheRunningEventElseTheResultElseNothing) {
@@ -57,11 +59,14 @@ TEST_F(CSRankingBannerTest, ShowsTheRunningEventElseTheResultElseNothing) {
         }
         std::string boards;
         for (int board = 1; board <= 3; ++board)
-            boards += std::string(board > 1 ? "," : "") + "{\"ranking\":{\"id\":\"board_" + std::to_string(board) +
-                      "\"},\"order\":{\"rank\":\"" + std::to_string(board) + "\",\"name\":\"me\",\"score\":\"9\"}}";
+            boards += std::string(board > 1 ? "," : "") + "{\"ranking\":{\"id\":\"board_" +
+                      std::to_string(board) + "\"},\"order\":{\"rank\":\"" + std::to_string(board) +
+                      "\",\"name\":\"me\",\"score\":\"9\"}}";
         NativeExt::LobiNativeBridge::cbGetRankingList("{\"rankings\":[" + boards + "]}");
         steps(1);
-        if (c.queried) EXPECT_EQ(label(banner, "Text_ranking"), std::to_string(c.queried) + "e") << "asked for this event";
+        if (c.queried)
+            EXPECT_EQ(label(banner, "Text_ranking"), std::to_string(c.queried) + "e")
+                << "asked for this event";
         banner->removeFromParent();
     }
 }
@@ -83,7 +88,7 @@ TEST_F(CSRankingBannerTest, AtMostOnePlaceQueryPerThirtySeconds) {
     CSRankingBanner* banner = place();
     ASSERT_NE(banner, nullptr);
     struct Call {
-        float at;   // seconds since the first call
+        float at;  // seconds since the first call
         bool sent;
     };
     const Call calls[] = {{0, true}, {10, false}, {29, false}, {31, true}, {40, false}, {62, true}};
@@ -99,7 +104,8 @@ TEST_F(CSRankingBannerTest, AtMostOnePlaceQueryPerThirtySeconds) {
         replyRank("board_1", ++rank, "me", 9);
         steps(1);
         clock += kTick;
-        EXPECT_EQ(label(banner, "Text_ranking") == std::to_string(rank) + "e", call.sent) << "call at " << call.at;
+        EXPECT_EQ(label(banner, "Text_ranking") == std::to_string(rank) + "e", call.sent)
+            << "call at " << call.at;
     }
 }
 
@@ -114,8 +120,8 @@ TEST_F(CSRankingBannerTest, RepliesUpdateTheStandingOnlyForARealPlace) {
     const Case cases[] = {
         {"a place", "", 7, 150, "7e", 7, 150},
         {"a lower board count never lowers the local one", "", 3, 10, "3e", 3, 40},
-        {"no place on the board", "{\"rankings\":[{\"ranking\":{\"id\":\"board_1\"},\"order\":{}}]}", 0, 0, "0000e", 2,
-         40},
+        {"no place on the board", "{\"rankings\":[{\"ranking\":{\"id\":\"board_1\"},\"order\":{}}]}", 0, 0,
+         "0000e", 2, 40},
         {"not JSON", "<html>", 0, 0, "0000e", 2, 40},
         {"missing member", "{\"rankings\":[{\"order\":{}}]}", 0, 0, "0000e", 2, 40},
     };

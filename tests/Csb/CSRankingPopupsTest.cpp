@@ -139,8 +139,9 @@ TEST_F(CSRankingResultTest, OnlyARealPlaceUnlocksTheButton) {
         int myRank;
     };
     auto order = [](int rank, int score) {
-        return "{\"rankings\":[{\"ranking\":{\"id\":\"board_1\"},\"order\":{\"rank\":\"" + std::to_string(rank) +
-               "\",\"name\":\"ぺるのさん\",\"score\":\"" + std::to_string(score) + "\"}}]}";
+        return "{\"rankings\":[{\"ranking\":{\"id\":\"board_1\"},\"order\":{\"rank\":\"" +
+               std::to_string(rank) + "\",\"name\":\"ぺるのさん\",\"score\":\"" + std::to_string(score) +
+               "\"}}]}";
     };
     const Case cases[] = {
         {"within the costume range", order(5, 30), "5e", "ゲット", true, 5},
@@ -182,6 +183,22 @@ TEST_F(CSRankingResultTest, AFailedReplyIsAskedAgain) {
     EXPECT_EQ(popup->getMyRank(), 3);
     EXPECT_EQ(textOf(at(own(popup), {"Text_player"})), "me");
     EXPECT_EQ(textOf(at(own(popup), {"Text_count"})), "20");
+}
+
+TEST_F(CSRankingResultTest, AReplyTakenByAnotherQueryIsAskedAgain) {
+    CSPopupRankingResult* popup = open(CSPopupRankingResult::create());
+    ASSERT_NE(popup, nullptr);
+    int other = 0;
+    ranking()->getRank(1, [&other](int, std::string, int) { ++other; });  // as the banner does
+    replyRank("board_1", 3, "me", 20);
+    steps(1);
+    EXPECT_EQ(other, 1);
+    EXPECT_FALSE(popup->isAnswered());
+    steps(static_cast<int>(CSPopupRankingResult::kRetrySeconds * 30) + 2);
+    replyRank("board_1", 3, "me", 20);
+    steps(1);
+    EXPECT_TRUE(popup->isAnswered());
+    EXPECT_EQ(popup->getMyRank(), 3);
 }
 
 TEST_F(CSRankingResultTest, AnsweredButtonRunsTheCallbackOnceAndCloses) {
@@ -235,7 +252,8 @@ TEST_F(CSRankingPopupsTest, RewardsShowAtMostFourRows) {
           {1, 51, 60, "gold", 1},
           {1, 61, 70, "gold", 1}},
          {"1位", "2 - 3位", "4 - 10位", "11 - 50位"},
-         {"material/food/item_reward_01.png", "material/food/item_reward_02.png", "material/food/item_reward_03.png"},
+         {"material/food/item_reward_01.png", "material/food/item_reward_02.png",
+          "material/food/item_reward_03.png"},
          5},
         {"two rows",
          {{1, 1, 10, "gold", 3}, {1, 11, 20, "other", 3}},
@@ -253,7 +271,8 @@ TEST_F(CSRankingPopupsTest, RewardsShowAtMostFourRows) {
         popup->initUI(1);
         engine::Node* bg = at(popup->getCsb(), {"setting_bg"});
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(textOf(at(bg, {"Text_" + std::to_string(i + 1)})), c.texts[i]) << c.name << " row " << i + 1;
+            EXPECT_EQ(textOf(at(bg, {"Text_" + std::to_string(i + 1)})), c.texts[i])
+                << c.name << " row " << i + 1;
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i + 1);
             EXPECT_EQ(pictureOf(at(bg, {"Node_" + n, "item_0" + n})), c.icons[i]) << c.name << " icon " << n;

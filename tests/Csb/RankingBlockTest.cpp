@@ -45,7 +45,10 @@ TEST_F(RankingBlockTest, LastCostumeRowDecidesCostumeAndLimit) {
     };
     const Case cases[] = {
         {"three costume rows",
-         {row(1, 1, "costume", 5), row(2, 3, "costume", 6), row(4, 10, "costume", 7)}, 1, 7, 10},
+         {row(1, 1, "costume", 5), row(2, 3, "costume", 6), row(4, 10, "costume", 7)},
+         1,
+         7,
+         10},
         {"costume then other prizes", {row(1, 10, "costume", 13), row(11, 100, "gold", 3)}, 0, 13, 10},
         {"no costume row, result popup", {row(1, 100, "gold", 3)}, 0, 1, 0},
         {"no rows, ranking screen", {}, 1, 1, 1},
@@ -83,16 +86,11 @@ TEST_F(RankingBlockTest, GuestPathsMustStayInsideThePackage) {
         bool usable;
     };
     const Case cases[] = {
-        {"csb/sd_chara/guest_01.csb", true},
-        {"guest.csb", true},
-        {"csb/../../gorble.db.csb", false},
-        {"../guest.csb", false},
-        {"/data/guest.csb", false},
-        {"csb//guest.csb", false},
-        {"csb\\guest.csb", false},
-        {"csb/sd_chara/guest_01.png", false},
-        {"csb/sd_chara/.csb", false},
-        {"", false},
+        {"csb/sd_chara/guest_01.csb", true}, {"guest.csb", true},
+        {"csb/../../gorble.db.csb", false},  {"../guest.csb", false},
+        {"/data/guest.csb", false},          {"csb//guest.csb", false},
+        {"csb\\guest.csb", false},           {"csb/sd_chara/guest_01.png", false},
+        {"csb/sd_chara/.csb", false},        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CSRankingChara::isUsableGuestPath(c.path), c.usable) << c.path;
 }

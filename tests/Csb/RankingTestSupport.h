@@ -77,7 +77,8 @@ protected:
                             std::to_string(r.end), r.present, std::to_string(r.value)});
         servicetest::writeMaster<RewardEntity>(
             "reward",
-            {{"id", 'k'}, {"rankingId", 'i'}, {"start", 'i'}, {"end", 'i'}, {"present", 't'}, {"value", 'i'}}, rows);
+            {{"id", 'k'}, {"rankingId", 'i'}, {"start", 'i'}, {"end", 'i'}, {"present", 't'}, {"value", 'i'}},
+            rows);
     }
     static void writeWords() {
         servicetest::writeMaster<SystemWordEntity>(
@@ -98,8 +99,8 @@ protected:
              {"push_permit_cancel", 't'},
              {"get_ranking_mog_alert_text", 't'},
              {"close_button_word", 't'}},
-            {{"1", "タイトル", "開催中", "結果発表", "圏内", "圏外", "ゲット", "ざんねん", "限定コスチューム", "OK",
-              "やめる", "通知してもいい？", "はい", "いいえ", "{item}をゲット", "とじる"}});
+            {{"1", "タイトル", "開催中", "結果発表", "圏内", "圏外", "ゲット", "ざんねん", "限定コスチューム",
+              "OK", "やめる", "通知してもいい？", "はい", "いいえ", "{item}をゲット", "とじる"}});
     }
 
     // The game manager over the tables, the tutorial at `phase`.
@@ -117,9 +118,10 @@ protected:
 
     // A reply of the Java side's own-rank query for one board, delivered on the main thread.
     static void replyRank(const std::string& lobiId, int rank, const std::string& name, int score) {
-        NativeExt::LobiNativeBridge::cbGetRankingList(
-            "{\"rankings\":[{\"ranking\":{\"id\":\"" + lobiId + "\"},\"order\":{\"rank\":\"" +
-            std::to_string(rank) + "\",\"name\":\"" + name + "\",\"score\":\"" + std::to_string(score) + "\"}}]}");
+        NativeExt::LobiNativeBridge::cbGetRankingList("{\"rankings\":[{\"ranking\":{\"id\":\"" + lobiId +
+                                                      "\"},\"order\":{\"rank\":\"" + std::to_string(rank) +
+                                                      "\",\"name\":\"" + name + "\",\"score\":\"" +
+                                                      std::to_string(score) + "\"}}]}");
     }
 
     static std::string textOf(engine::Node* node) {

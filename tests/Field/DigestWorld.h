@@ -1,7 +1,7 @@
 #pragma once
 
-// The service test world with the packed game assets, the digestion master rows and a
-// digestion field on a running physics scene, stepped by hand at 1/60 s.
+// The feeding tests' world (service world, packed assets, search paths) with the digestion
+// master rows and a digestion field on a running physics scene, stepped by hand at 1/60 s.
 
 #include <cmath>
 #include <string>
@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Base/FileScramble.h"
+#include "Base/BaseCsb.h"
+#include "Field/FeedingWorld.h"
 #include "Field/OrbFood.h"
 #include "Field/OrbFoodField.h"
 #include "Manager/GameManager.h"
@@ -45,16 +46,13 @@ inline std::string num(double v) {
     return std::to_string(v);
 }
 
-class DigestWorld : public servicetest::World {
+class DigestWorld : public feedingtest::FeedingWorld {
 protected:
+    static constexpr float kTick = digesttest::kTick;
+
     void SetUp() override {
-        servicetest::World::SetUp();
+        feedingtest::FeedingWorld::SetUp();
         if (HasFatalFailure()) return;
-        auto* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
-        files->setSearchPaths({"csb", "sound/bgm", "sound/se", "material"});
-        FileScramble::installReadFilter();
-        engine::AudioEngine::getInstance()->reset();
         OrbFoodField::setAccelerometerReader([this] { return accel_; });
         writeDigest(DigestParams{});
         writeMogRows();
@@ -65,6 +63,11 @@ protected:
         giving.bronze = kBronze;
         writeGivingFoodParameter(giving);
         writeSystemRow(5);
+    }
+
+    void TearDown() override {
+        OrbFoodField::setAccelerometerReader({});
+        feedingtest::FeedingWorld::TearDown();
     }
 
     // The system row with the last stage's grade; no interstitial is due.
@@ -80,17 +83,6 @@ protected:
              {"interstitial_ad_launch_percent", 'r'},
              {"last_stage_grade", 'i'}},
             {{"1", "24", "72", "300", "3", "300", "0", std::to_string(lastStageGrade)}});
-    }
-
-    void TearDown() override {
-        OrbFoodField::setAccelerometerReader({});
-        engine::Director::getInstance()->reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::getInstance()->removeUnusedTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
-        servicetest::World::TearDown();
     }
 
     static void writeDigest(const DigestParams& p) {

@@ -39,6 +39,7 @@ protected:
         float tossedTime = 0.5f;
         float areaHeight = 400;
         int superMogAddCount = 6;
+        std::string gradeBgImage;  // every grade's bg_image when set; else bg_0N.png
     };
 
     void SetUp() override {
@@ -119,7 +120,7 @@ protected:
         std::vector<std::vector<std::string>> grades;
         for (int g = 1; g <= 3; ++g)
             grades.push_back({s(g), s(1000 * g), "1", "2", "3", "4", "5", "40", "30", "10", "10", "10",
-                              "bg_0" + s(g) + ".png"});
+                              p.gradeBgImage.empty() ? "bg_0" + s(g) + ".png" : p.gradeBgImage});
         servicetest::writeMaster<GradeEntity>("grade",
                                               {{"id", 'k'},
                                                {"upgrade_calory", 'i'},

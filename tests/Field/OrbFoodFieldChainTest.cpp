@@ -10,7 +10,7 @@
 namespace digesttest {
 namespace {
 
-class ChainTest : public DigestWorld {
+class DigestChainTest : public DigestWorld {
 protected:
     void SetUp() override {
         DigestWorld::SetUp();
@@ -68,7 +68,7 @@ protected:
     std::vector<OrbFood*> held_;
 };
 
-TEST_F(ChainTest, ReachIsMeasuredWithTheTestedOrbsWidth) {
+TEST_F(DigestChainTest, ReachIsMeasuredWithTheTestedOrbsWidth) {
     struct Case {
         float rate, gap;
         bool joined;
@@ -87,7 +87,7 @@ TEST_F(ChainTest, ReachIsMeasuredWithTheTestedOrbsWidth) {
     }
 }
 
-TEST_F(ChainTest, ChainOfTheMinimumIsDigestedAndOneShorterFallsApart) {
+TEST_F(DigestChainTest, ChainOfTheMinimumIsDigestedAndOneShorterFallsApart) {
     struct Case {
         int length;
         bool digested;
@@ -118,7 +118,7 @@ TEST_F(ChainTest, ChainOfTheMinimumIsDigestedAndOneShorterFallsApart) {
     }
 }
 
-TEST_F(ChainTest, DraggingBackOverTheSecondToLastDropsTheLast) {
+TEST_F(DigestChainTest, DraggingBackOverTheSecondToLastDropsTheLast) {
     build(row(1, 4));
     down(orbWithId(1)->getPosition());
     move(orbWithId(2)->getPosition());
@@ -134,14 +134,14 @@ TEST_F(ChainTest, DraggingBackOverTheSecondToLastDropsTheLast) {
     up();
 }
 
-TEST_F(ChainTest, OtherKindsAndFarOrbsAreNotJoined) {
+TEST_F(DigestChainTest, OtherKindsAndFarOrbsAreNotJoined) {
     build({{1, {100, 400}}, {2, {180, 400}}, {1, {260, 400}}});
     drag({{100, 400}, {180, 400}, {260, 400}});
     EXPECT_TRUE(digested_.empty());
     EXPECT_EQ(records(), 3u);
 }
 
-TEST_F(ChainTest, DigestionPacingAndPitch) {
+TEST_F(DigestChainTest, DigestionPacingAndPitch) {
     struct Case {
         int n;
         float interval;
@@ -169,7 +169,7 @@ TEST_F(ChainTest, DigestionPacingAndPitch) {
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(pitches[i], 1.0f + 0.1f * i, 1e-5);
 }
 
-TEST_F(ChainTest, LongChainMakesTheCharacterJoyful) {
+TEST_F(DigestChainTest, LongChainMakesTheCharacterJoyful) {
     for (int n : {7, 8}) {
         build(row(1, 8, 40.f));
         drag(pathThrough(1, n));
@@ -179,7 +179,7 @@ TEST_F(ChainTest, LongChainMakesTheCharacterJoyful) {
     }
 }
 
-TEST_F(ChainTest, CancelledTouchFreesTheChainWithoutDigestion) {
+TEST_F(DigestChainTest, CancelledTouchFreesTheChainWithoutDigestion) {
     build(row(1, 6));
     down(orbWithId(1)->getPosition());
     for (int id = 2; id <= 5; ++id) move(orbWithId(id)->getPosition());
@@ -194,7 +194,7 @@ TEST_F(ChainTest, CancelledTouchFreesTheChainWithoutDigestion) {
     up(4);
 }
 
-TEST_F(ChainTest, SecondFingerIsNotClaimed) {
+TEST_F(DigestChainTest, SecondFingerIsNotClaimed) {
     build(row(1, 6));
     EXPECT_TRUE(down(orbWithId(1)->getPosition(), 1));
     engine::Touch other;
@@ -209,7 +209,7 @@ TEST_F(ChainTest, SecondFingerIsNotClaimed) {
     EXPECT_TRUE(digested_.empty());
 }
 
-TEST_F(ChainTest, SkillRadius) {
+TEST_F(DigestChainTest, SkillRadius) {
     struct Case {
         int special;
         float distance;
@@ -230,7 +230,7 @@ TEST_F(ChainTest, SkillRadius) {
     }
 }
 
-TEST_F(ChainTest, NoOrbIsDigestedTwice) {
+TEST_F(DigestChainTest, NoOrbIsDigestedTwice) {
     // a released chain next to a silver orb: the skill skips the orbs waiting for their turn
     std::vector<std::pair<int, engine::Vec2>> mogs = row(2, 5, 160.f, 400.f);
     mogs.push_back({kSilver, {320, 510}});
@@ -253,7 +253,7 @@ TEST_F(ChainTest, NoOrbIsDigestedTwice) {
     EXPECT_EQ(digested_.size(), 6u) << "digesting an orb already digested does nothing";
 }
 
-TEST_F(ChainTest, SecondSpecialPressWithinHalfASecondDoesNothing) {
+TEST_F(DigestChainTest, SecondSpecialPressWithinHalfASecondDoesNothing) {
     build({{kBronze, {100, 500}}, {kBronze, {400, 500}}, {kBronze, {550, 800}}});
     EXPECT_FALSE(down({100, 500}));
     EXPECT_EQ(records(), 2u);
@@ -265,7 +265,7 @@ TEST_F(ChainTest, SecondSpecialPressWithinHalfASecondDoesNothing) {
     EXPECT_EQ(records(), 1u);
 }
 
-TEST_F(ChainTest, GoldRecoloursFreeOrdinaryOrbsAndWaitingRecordsIntoOneGroup) {
+TEST_F(DigestChainTest, GoldRecoloursFreeOrdinaryOrbsAndWaitingRecordsIntoOneGroup) {
     std::vector<std::pair<int, engine::Vec2>> mogs = row(2, 5, 60.f, 300.f);
     mogs.push_back({3, {60, 700}});
     mogs.push_back({3, {140, 700}});
@@ -292,7 +292,7 @@ TEST_F(ChainTest, GoldRecoloursFreeOrdinaryOrbsAndWaitingRecordsIntoOneGroup) {
     up();
 }
 
-TEST_F(ChainTest, CalorieTimerRunsWhateverTheCalories) {
+TEST_F(DigestChainTest, CalorieTimerRunsWhateverTheCalories) {
     editPlayer([](PlayerEntity& p) { p.tutorial_phase = 3; });
     build(row(kZeroCalory, 5));
     field_->setLastMogList(records({{1, {300, 900}}}));
@@ -305,7 +305,7 @@ TEST_F(ChainTest, CalorieTimerRunsWhateverTheCalories) {
     EXPECT_TRUE(field_->getIsShowNextTutorial());
 }
 
-TEST_F(ChainTest, RankingIdsAreCollectedOnlyWhileAnEventRuns) {
+TEST_F(DigestChainTest, RankingIdsAreCollectedOnlyWhileAnEventRuns) {
     for (bool running : {false, true}) {
         if (running)
             writeRankings({{"1", "board", "4", servicetest::localDate(now_ - 3600),

@@ -13,7 +13,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-class OrbFieldTest : public DigestWorld {
+class DigestFieldTest : public DigestWorld {
 protected:
     void SetUp() override {
         DigestWorld::SetUp();
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(OrbFieldTest, SeventyFiveRecordsGiveSixtyOrbsAndFifteenWaitingInOrder) {
+TEST_F(DigestFieldTest, SeventyFiveRecordsGiveSixtyOrbsAndFifteenWaitingInOrder) {
     setMogs(spread(75));
     ASSERT_NE(buildField(), nullptr);
     std::vector<OrbFood*> all = orbs();
@@ -55,7 +55,7 @@ TEST_F(OrbFieldTest, SeventyFiveRecordsGiveSixtyOrbsAndFifteenWaitingInOrder) {
     EXPECT_EQ(field_->getChildByTag(OrbFoodField::kWallTag)->getLocalZOrder(), 3);
 }
 
-TEST_F(OrbFieldTest, StoredPlaceOutsideTheWallsOrNotANumberBecomesTheDropPoint) {
+TEST_F(DigestFieldTest, StoredPlaceOutsideTheWallsOrNotANumberBecomesTheDropPoint) {
     struct Case {
         float x, y;
         bool kept;
@@ -77,7 +77,7 @@ TEST_F(OrbFieldTest, StoredPlaceOutsideTheWallsOrNotANumberBecomesTheDropPoint) 
     }
 }
 
-TEST_F(OrbFieldTest, RefillTopsTheFieldUpToSixty) {
+TEST_F(DigestFieldTest, RefillTopsTheFieldUpToSixty) {
     struct Case {
         int onField, waiting, digesting, added, left;
     } cases[] = {{20, 50, 0, 40, 10}, {60, 5, 0, 0, 5}, {60, 5, 3, 0, 5}, {0, 3, 0, 3, 0}};
@@ -99,7 +99,7 @@ TEST_F(OrbFieldTest, RefillTopsTheFieldUpToSixty) {
     }
 }
 
-TEST_F(OrbFieldTest, GravityFollowsTheTiltEveryFrame) {
+TEST_F(DigestFieldTest, GravityFollowsTheTiltEveryFrame) {
     DigestParams p;
     p.deviceAccel = 10;
     p.gravity = 980;
@@ -116,7 +116,7 @@ TEST_F(OrbFieldTest, GravityFollowsTheTiltEveryFrame) {
     EXPECT_EQ(field_->getPhysicsWorld()->getGravity(), engine::Vec2(0, -980)) << "no reading: no tilt";
 }
 
-TEST_F(OrbFieldTest, PhysicsSpeedIsTakenUnlessNegative) {
+TEST_F(DigestFieldTest, PhysicsSpeedIsTakenUnlessNegative) {
     struct Case {
         float speed, world;
     } cases[] = {{2.f, 2.f}, {0.f, 0.f}, {-1.f, 1.f}};
@@ -130,7 +130,7 @@ TEST_F(OrbFieldTest, PhysicsSpeedIsTakenUnlessNegative) {
     }
 }
 
-TEST_F(OrbFieldTest, FeverOrbCountIsGuarded) {
+TEST_F(DigestFieldTest, FeverOrbCountIsGuarded) {
     struct Case {
         float feverTime, interval;
         int cap, count;
@@ -141,7 +141,7 @@ TEST_F(OrbFieldTest, FeverOrbCountIsGuarded) {
             << c.feverTime << " / " << c.interval;
 }
 
-TEST_F(OrbFieldTest, FeverPlanDrawsSpecialsByPercent) {
+TEST_F(DigestFieldTest, FeverPlanDrawsSpecialsByPercent) {
     // special percent 10: the first orb is special when its whole percent r1 is 10 or less;
     // a silver percent of 100 makes every special silver, -1 every special bronze
     struct Case {
@@ -166,7 +166,7 @@ TEST_F(OrbFieldTest, FeverPlanDrawsSpecialsByPercent) {
     }
 }
 
-TEST_F(OrbFieldTest, NoFeverOrbsOnceTheServiceHoldsTheMaximum) {
+TEST_F(DigestFieldTest, NoFeverOrbsOnceTheServiceHoldsTheMaximum) {
     GivingFoodParams giving;
     giving.gold = kGold;
     giving.silver = kSilver;
@@ -183,7 +183,7 @@ TEST_F(OrbFieldTest, NoFeverOrbsOnceTheServiceHoldsTheMaximum) {
     EXPECT_EQ(orbs().size(), 10u);
 }
 
-TEST_F(OrbFieldTest, FeverOrbDropsInAtOnceWithTheLastPlannedKindOrAGradeDraw) {
+TEST_F(DigestFieldTest, FeverOrbDropsInAtOnceWithTheLastPlannedKindOrAGradeDraw) {
     setMogs(spread(5));
     ASSERT_NE(buildField(), nullptr);
     field_->setFeverOrbIds({kBronze, kSilver});
@@ -199,7 +199,7 @@ TEST_F(OrbFieldTest, FeverOrbDropsInAtOnceWithTheLastPlannedKindOrAGradeDraw) {
     EXPECT_TRUE(field_->getLastMogList().empty());
 }
 
-TEST_F(OrbFieldTest, WriteBackKeepsOrderAndRenumbers) {
+TEST_F(DigestFieldTest, WriteBackKeepsOrderAndRenumbers) {
     std::vector<PlayerMogEntity> list = spread(63);
     list[61].position_y = kNaN;
     setMogs(list);
@@ -220,7 +220,7 @@ TEST_F(OrbFieldTest, WriteBackKeepsOrderAndRenumbers) {
     EXPECT_FLOAT_EQ(out[62].position_x, list[62].position_x);
 }
 
-TEST_F(OrbFieldTest, LineIsRebuiltEveryFrameAndDrawsNothingWithoutAChain) {
+TEST_F(DigestFieldTest, LineIsRebuiltEveryFrameAndDrawsNothingWithoutAChain) {
     setMogs(spread(3));
     ASSERT_NE(buildField(), nullptr);
     steps(10);
@@ -236,7 +236,7 @@ TEST_F(OrbFieldTest, LineIsRebuiltEveryFrameAndDrawsNothingWithoutAChain) {
 }
 
 // New mogs all start at x = W / 2 on five heights: coincident circles must stay numbers.
-TEST_F(OrbFieldTest, SixtyOrbsDroppedOnFiveHeightsStayInTheBowlTiltedBothWays) {
+TEST_F(DigestFieldTest, SixtyOrbsDroppedOnFiveHeightsStayInTheBowlTiltedBothWays) {
     for (float tilt : {-1.f, 1.f, 0.f}) {
         std::vector<PlayerMogEntity> list;
         for (int i = 0; i < 60; ++i) {

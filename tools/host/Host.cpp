@@ -253,6 +253,18 @@ bool isExpectation(ScriptCommand::Kind kind) {
            kind == Kind::ExpectText;
 }
 
+// "@FILE": the first line of FILE (false when it cannot be read); any other text as it is.
+bool resolveText(const std::string& text, std::string& out) {
+    if (text.size() < 2 || text[0] != '@') {
+        out = text;
+        return true;
+    }
+    std::ifstream in(text.substr(1));
+    if (!in) return false;
+    std::getline(in, out);
+    return true;
+}
+
 std::string pointText(double x, double y) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", x, y);
@@ -280,16 +292,8 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     }
     engine::Node* node = findTarget(c.node);
     if (!node || !isShown(node) || !touchesArrive()) {
-        if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
-        if (wallTime < expectUntil_) {
-            waiting = true;
-            return true;
-        }
-        expectUntil_ = -1;
         const char* why = !node ? "no such node" : !isShown(node) ? "not shown" : "touches are off";
-        say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-        exitCode_ = kExitExpectationFailed;
-        return false;
+        return waitOrFail(c, what, why, wallTime, kDefaultExpectTimeout, waiting);
     }
     expectUntil_ = -1;
     engine::Vec2 p = centreOf(node);
@@ -306,32 +310,66 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     return true;
 }
 
+bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
+                      double timeout, bool& waiting) {
+    if (expectUntil_ < 0) expectUntil_ = wallTime + timeout;
+    if (wallTime < expectUntil_) {
+        waiting = true;
+        return true;
+    }
+    return failLine(c, what, why);
+}
+
+bool Host::failLine(const ScriptCommand& c, const std::string& what, const std::string& why) {
+    expectUntil_ = -1;
+    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
+    exitCode_ = kExitExpectationFailed;
+    return false;
+}
+
+bool Host::saveText(const ScriptCommand& c, double wallTime, bool& waiting) {
+    const std::string what = "save-text " + c.node + " " + c.text;
+    waiting = false;
+    engine::Node* node = findTarget(c.node);
+    std::string shown;
+    const bool hasText = node && textOf(node, shown) && !shown.empty();
+    if (!node || !isShown(node) || !hasText)
+        return waitOrFail(c, what,
+                          !node            ? "no such node"
+                          : !isShown(node) ? "not shown"
+                                           : "the node shows no text",
+                          wallTime, c.a, waiting);
+    expectUntil_ = -1;
+    std::error_code ec;
+    const fs::path parent = fs::path(c.text).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(c.text, std::ios::trunc);
+    out << shown << "\n";
+    if (!out) return failLine(c, what, "cannot write the file");
+    say(what);
+    return true;
+}
+
 bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
     const std::string what = verbOf(c.kind) + " " + c.node + (c.text.empty() ? "" : " " + c.text);
     waiting = false;
+    std::string expected;
+    if (!resolveText(c.text, expected)) return failLine(c, what, "cannot read " + c.text.substr(1));
     engine::Node* node = findTarget(c.node);
     std::string shown;
     bool hasText = node && textOf(node, shown);
     bool ok = node && isShown(node) &&
-              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
+              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == expected));
     if (ok) {
         say(what + ": ok");
         expectUntil_ = -1;
         return true;
     }
-    if (expectUntil_ < 0) expectUntil_ = wallTime + c.a;
-    if (wallTime < expectUntil_) {
-        waiting = true;
-        return true;
-    }
-    expectUntil_ = -1;
-    std::string why = !node              ? "no such node"
-                      : !isShown(node)   ? "not shown"
-                      : !hasText         ? "the node shows no text"
-                                         : "the node shows \"" + shown + "\"";
-    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-    exitCode_ = kExitExpectationFailed;
-    return false;
+    const std::string why = !node            ? "no such node"
+                            : !isShown(node) ? "not shown"
+                            : !hasText       ? "the node shows no text"
+                                             : "the node shows \"" + shown + "\"";
+    return waitOrFail(c, what, why, wallTime, c.a, waiting);
 }
 
 bool Host::runScript(double gameTime, double wallTime) {
@@ -383,20 +421,34 @@ bool Host::runScript(double gameTime, double wallTime) {
                 if (waiting) return true;
                 break;
             }
-            case Kind::Type: {
+            case Kind::Type:
+            case Kind::Return: {
                 // waits, as the node lines do, for a box whose keyboard is open
+                const std::string what = c.kind == Kind::Type ? "type" : "return";
                 engine::ui::EditBox* box = editingBox();
                 if (!box) {
-                    if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
-                    if (wallTime < expectUntil_) return true;
-                    expectUntil_ = -1;
-                    say(where + "type: FAILED (no edit box is being edited)");
-                    exitCode_ = kExitExpectationFailed;
-                    return false;
+                    bool waiting = false;
+                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout, waiting))
+                        return false;
+                    return true;
                 }
                 expectUntil_ = -1;
-                box->typeText(c.text);
+                if (c.kind == Kind::Return) {
+                    box->pressReturn();
+                    say(what);
+                    break;
+                }
+                std::string text;
+                if (!resolveText(c.text, text)) return failLine(c, what, "cannot read " + c.text.substr(1));
+                box->typeText(text);
+                // a text read from a file (a transfer code) is not printed
                 say("type " + c.text);
+                break;
+            }
+            case Kind::SaveText: {
+                bool waiting = false;
+                if (!saveText(c, wallTime, waiting)) return false;
+                if (waiting) return true;
                 break;
             }
             case Kind::Release:

@@ -44,6 +44,13 @@ private:
     bool touchNode(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting);
     // An expect-node or expect-text line; false when the run must end.
     bool expectNode(const ScriptCommand& c, double wallTime, bool& waiting);
+    // A save-text line; false when the run must end.
+    bool saveText(const ScriptCommand& c, double wallTime, bool& waiting);
+    // While the time-out has not passed: waiting, true. Then the line fails with `why`: false.
+    bool waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
+                    double timeout, bool& waiting);
+    // The line fails at once with `why`: false.
+    bool failLine(const ScriptCommand& c, const std::string& what, const std::string& why);
     void tilt(double x);
     bool screenshot(const std::string& file);
     void finish();

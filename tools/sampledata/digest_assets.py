@@ -2,79 +2,24 @@
 """Writes the digestion screen's placeholder scene files and pictures under assets-src/.
 
 Scene files are readable JSON (docs/scene-files.md); timelines have fixed lengths that the
-screen's tests rely on. Pictures are flat colours with their name drawn in a small pixel font.
+screen's tests rely on. Pictures are the placeholder module's: a shape in a colour with its name drawn on it.
 Run from anywhere: python3 tools/sampledata/digest_assets.py
 """
 import json
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from placeholder import draw_png  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets-src")
 W, H = 640, 1136
 
-# 3 x 5 glyphs, rows top to bottom, "1" = ink
-FONT = {
-    "A": "010101111101101", "B": "110101110101110", "C": "011100100100011", "D": "110101101101110",
-    "E": "111100110100111", "F": "111100110100100", "G": "011100101101011", "H": "101101111101101",
-    "I": "111010010010111", "J": "001001001101010", "K": "101101110101101", "L": "100100100100111",
-    "M": "101111111101101", "N": "110101101101101", "O": "010101101101010", "P": "110101110100100",
-    "Q": "010101101110011", "R": "110101110101101", "S": "011100010001110", "T": "111010010010010",
-    "U": "101101101101111", "V": "101101101101010", "W": "101101111111101", "X": "101101010101101",
-    "Y": "101101010010010", "Z": "111001010100111", "0": "111101101101111", "1": "010110010010111",
-    "2": "110001010100111", "3": "110001010001110", "4": "101101111001001", "5": "111100110001110",
-    "6": "011100111101111", "7": "111001010010010", "8": "111101111101111", "9": "111101111001110",
-    " ": "000000000000000", "_": "000000000000111", "-": "000000111000000",
-}
 
 
-def png(width, height, rgb, label="", alpha=255, circle=False):
-    r, g, b = rgb
-    ink = (max(r - 120, 0), max(g - 120, 0), max(b - 120, 0))
-    pixels = [[None] * width for _ in range(height)]
-    for y in range(height):
-        for x in range(width):
-            inside = True
-            if circle:
-                dx, dy = x - (width - 1) / 2, y - (height - 1) / 2
-                inside = dx * dx + dy * dy <= (min(width, height) / 2) ** 2
-            edge = x < 2 or y < 2 or x >= width - 2 or y >= height - 2
-            if not inside:
-                pixels[y][x] = (0, 0, 0, 0)
-            elif edge and not circle:
-                pixels[y][x] = ink + (alpha,)
-            else:
-                pixels[y][x] = (r, g, b, alpha)
-    text = label.upper()
-    if text:
-        scale = max(1, min((width - 4) // (4 * len(text)), (height - 4) // 6))
-        tw, th = (4 * len(text) - 1) * scale, 5 * scale
-        ox, oy = (width - tw) // 2, (height - th) // 2
-        if tw <= width and th <= height:
-            for i, ch in enumerate(text):
-                glyph = FONT.get(ch, FONT[" "])
-                for gy in range(5):
-                    for gx in range(3):
-                        if glyph[gy * 3 + gx] == "1":
-                            for sy in range(scale):
-                                for sx in range(scale):
-                                    px, py = ox + (i * 4 + gx) * scale + sx, oy + gy * scale + sy
-                                    if 0 <= px < width and 0 <= py < height:
-                                        pixels[py][px] = ink + (255,)
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for p in row:
-            raw += bytes(p)
-
-    def chunk(kind, payload):
-        body = kind + payload
-        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
+def png(width, height, rgb, label="", circle=False):
+    return draw_png(width, height, label, "circle" if circle else "rect", tuple(rgb))
 
 
 def write(rel, data):
@@ -113,13 +58,13 @@ def label(name, text, pos, size=22, color=(60, 40, 30)):
 def pictures():
     write("chain/chain_dot.png", png(24, 24, (255, 240, 120), "", circle=True))
     write("chain/chain_line.png", png(40, 12, (255, 220, 90), "LINE"))
-    write("fever_puzzle_gauge.png", png(120, 120, (255, 120, 170), "GAUGE", circle=True))
+    write("fever_puzzle_gauge.png", png(110, 110, (255, 120, 170), "GAUGE", circle=True))
     write("digest/gauge_bar.png", png(400, 28, (250, 150, 60), "KCAL"))
     write("digest/btn_main.png", png(160, 96, (120, 190, 240), "FEED"))
     write("digest/btn_main_off.png", png(160, 96, (170, 170, 170), "FEED"))
     write("digest/light_ball.png", png(32, 32, (255, 255, 200), "", circle=True))
-    write("digest/fever_btn_top.png", png(190, 230, (255, 90, 140), "FEVER"))
-    write("digest/fever_btn_bottom.png", png(190, 230, (200, 60, 110), ""))
+    write("digest/fever_btn_top.png", png(130, 150, (255, 90, 140), "FEVER"))
+    write("digest/fever_btn_bottom.png", png(130, 150, (200, 60, 110), ""))
     write("digest/balloon.png", png(200, 110, (255, 255, 255), ""))
     write("digest/tum_frame.png", png(80, 80, (230, 230, 230), "MOG", circle=True))
     write("digest/particle.png", png(12, 12, (255, 250, 180), "", circle=True))
@@ -202,13 +147,14 @@ def scenes():
           [track("white", "opacity", [(0, 0), (12, 255), (20, 255), (32, 0)])])
     scene("csb/main_ui/btn_fever.csb",
           node("Node", "btn_fever", children=[
-              node("Node", "Node", children=[
+              node("Node", "Node", visible=False, children=[
                   node("Sprite", "fever_puzzle_02", position=[97, 115], texture="digest/fever_btn_bottom.png"),
                   node("Sprite", "fever_puzzle_gauge", position=[97, 115], texture="fever_puzzle_gauge.png"),
                   node("Sprite", "fever_puzzle_01", position=[97, 115], texture="digest/fever_btn_top.png"),
                   label("fever_puzzle_text", "FEVER", [97, 40], 20, (255, 255, 255))])]),
           [("in", 0, 10), ("out", 20, 30)],
-          [track("Node", "scale", [(0, 0.0), (10, 1.0), (20, 1.0), (30, 0.0)])])
+          [track("Node", "scale", [(0, 0.0), (10, 1.0), (20, 1.0), (30, 0.0)]),
+           track("Node", "visible", [(0, True), (29, True), (30, False)])])
     scene("csb/main_ui/tum.csb",
           node("Node", "tum_root", children=[
               node("Node", "tum", children=[node("Sprite", "tum_01", texture="digest/tum_frame.png")])]),

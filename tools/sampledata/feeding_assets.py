@@ -13,7 +13,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate import png_bytes  # noqa: E402
+from placeholder import draw_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets-src")
 W, H = 640, 1136
@@ -27,8 +27,11 @@ def write(rel, data):
         f.write(data)
 
 
-def picture(rel, w, h, rgb):
-    write(rel, png_bytes(w, h, rgb))
+def picture(rel, w, h, rgb, named=True):
+    """A placeholder of that colour with its name drawn on it; pictures under texts or captions
+    of the scene file, and those too small for a name, stay plain."""
+    name = os.path.splitext(os.path.basename(rel))[0]
+    write(rel, draw_png(w, h, name if named and min(w, h) >= 40 else "", colour=rgb))
     return rel
 
 
@@ -100,20 +103,20 @@ def btn_with_text(name, pos, pic, text_name="Text", value=""):
 
 def main():
     # ---- pictures
-    header_bg = picture("main_ui/header_bg.png", W, 146, (250, 220, 170))
-    bar_back = picture("main_ui/bar_kcal_01.png", 360, 28, (120, 90, 70))
-    bar_fill = picture("main_ui/bar_kcal_02.png", 360, 28, (240, 120, 60))
-    btn_setting = picture("main_ui/btn_setting.png", 80, 80, (150, 150, 170))
-    btn_share = picture("main_ui/btn_share.png", 80, 80, (90, 170, 230))
-    footer_bg = picture("main_ui/footer_bg.png", W, 180, (200, 160, 120))
-    btn_puzzle = picture("main_ui/btn_puzzle.png", 220, 150, (230, 90, 90))
-    btn_closet = picture("main_ui/btn_closet.png", 150, 130, (180, 120, 210))
-    btn_reward = picture("main_ui/btn_reward.png", 130, 130, (250, 200, 60))
-    reward_balloon = picture("main_ui/reward_balloon.png", 220, 60, (255, 255, 255))
-    banner_reward = picture("main_ui/banner_reward.png", 240, 90, (250, 180, 70))
-    balloon = picture("main_ui/chara_balloon.png", 300, 110, (255, 255, 250))
-    btn_yes = picture("main_ui/btn_yes.png", 200, 80, (240, 140, 60))
-    btn_no = picture("main_ui/btn_no.png", 200, 80, (130, 130, 140))
+    header_bg = picture("main_ui/header_bg.png", W, 146, (250, 220, 170), named=False)
+    bar_back = picture("main_ui/bar_kcal_01.png", 360, 28, (120, 90, 70), named=False)
+    bar_fill = picture("main_ui/bar_kcal_02.png", 360, 28, (240, 120, 60), named=False)
+    btn_setting = picture("main_ui/btn_setting.png", 80, 80, (150, 150, 170), named=False)
+    btn_share = picture("main_ui/btn_share.png", 80, 80, (90, 170, 230), named=False)
+    footer_bg = picture("main_ui/footer_bg.png", W, 180, (200, 160, 120), named=False)
+    btn_puzzle = picture("main_ui/btn_puzzle.png", 220, 150, (230, 90, 90), named=False)
+    btn_closet = picture("main_ui/btn_closet.png", 150, 130, (180, 120, 210), named=False)
+    btn_reward = picture("main_ui/btn_reward.png", 130, 130, (250, 200, 60), named=False)
+    reward_balloon = picture("main_ui/reward_balloon.png", 220, 60, (255, 255, 255), named=False)
+    banner_reward = picture("main_ui/banner_reward.png", 240, 90, (250, 180, 70), named=False)
+    balloon = picture("main_ui/chara_balloon.png", 300, 110, (255, 255, 250), named=False)
+    btn_yes = picture("main_ui/btn_yes.png", 200, 80, (240, 140, 60), named=False)
+    btn_no = picture("main_ui/btn_no.png", 200, 80, (130, 130, 140), named=False)
     fever_glow = picture("main_ui/fever_glow.png", 24, 24, (255, 120, 160))
     supermog_glow = picture("main_ui/supermog_glow.png", 20, 20, (120, 230, 255))
     reward_glows = [picture("main_ui/fx_item_reward_%02d.png" % i, 110, 110, rgb)
@@ -145,7 +148,9 @@ def main():
     scene("csb/main_ui/main_footer.csb", node("Node", "main_footer", size=[W, 280], children=[
         # the lowest 100 points stay free for the banner area
         node("Sprite", "footer_bg", texture=footer_bg, anchor=[0, 0], position=[0, 100]),
-        node("Node", "btn_puzzle", children=[button("btn_puzzle", (500, 190), btn_puzzle, (220, 150))]),
+        # the placeholder's box is the digest button's, so a tap by its name lands on the button
+        node("Node", "btn_puzzle", position=[390, 115], size=[220, 150],
+             children=[button("btn_puzzle", (110, 75), btn_puzzle, (220, 150))]),
         node("Node", "btn_closet", children=[
             button("btn_closet", (100, 190), btn_closet, (150, 130), [label((75, 65), "closet")])]),
         node("File", "btn_reward_01", file="csb/main_ui/btn_reward_01.csb", position=[260, 190]),

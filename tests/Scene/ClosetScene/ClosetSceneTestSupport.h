@@ -82,6 +82,15 @@ protected:
             if (c.rfind(prefix, 0) == 0) out.push_back(c);
         return out;
     }
+    // Effects still sounding whose path ends in `suffix`.
+    static std::size_t liveEffectsEndingWith(const std::string& suffix) {
+        std::size_t n = 0;
+        for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
+            if (e.path.size() >= suffix.size() &&
+                e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
+        return n;
+    }
     static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
 
     // The costume ids the database holds for the player.

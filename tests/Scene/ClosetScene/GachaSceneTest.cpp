@@ -78,12 +78,13 @@ TEST_F(GachaSceneTest, TheShowStepByStep) {
     struct Stage {
         const char* animation;
         bool panelShown;
-        std::size_t shaking, release, open;  // effects held
+        std::size_t shaking;        // the shaking sound sounding
+        std::size_t release, open;  // effects started
     };
     auto expectStage = [this](const Stage& s) {
         EXPECT_EQ(animationOf(gacha_), s.animation);
         EXPECT_EQ(gacha_->getTouchPanel()->isVisible(), s.panelShown) << s.animation;
-        EXPECT_EQ(effectsEndingWith("se_gacha_shake.mp3"), s.shaking) << s.animation;
+        EXPECT_EQ(liveEffectsEndingWith("se_gacha_shake.mp3"), s.shaking) << s.animation;
         EXPECT_EQ(effectsEndingWith("se_new_release.mp3"), s.release) << s.animation;
         EXPECT_EQ(effectsEndingWith("se_gacha_open.mp3"), s.open) << s.animation;
     };

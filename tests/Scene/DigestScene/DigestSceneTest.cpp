@@ -2,6 +2,8 @@
 // the video offer, the gauge-full move and the leave.
 #include <string>
 
+#include <gorble/BuildSettings.h>
+
 #include "Base/PopupCsb.h"
 #include "Csb/CSCommonChara.h"
 #include "Csb/CSDigestCharaBalloon.h"
@@ -39,6 +41,13 @@ protected:
     void TearDown() override {
         DigestScene::setOfferPopupFactory({});
         DigestWorld::TearDown();
+    }
+
+    // The digest row replaced and the manager started again, after the tutorial.
+    void restartWith(const DigestParams& p) {
+        writeDigest(p);
+        start();
+        setPhase(TutorialService::kPhaseFinished);
     }
 
     void setPhase(int phase) {
@@ -176,9 +185,7 @@ TEST_F(DigestSceneTest, FeverGuardsAgainstZeroIntervalAndZeroTime) {
     DigestParams p;
     p.feverMogInterval = 0;
     p.feverInterval = 0;
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     ASSERT_NE(enter(records({{1, {100, 400}}})), nullptr);
     orbSvc()->setIsOrbFever(true);
     steps(1);
@@ -261,9 +268,7 @@ TEST_F(DigestSceneTest, VideoOfferIsShownOncePerVisitWhenTheBowlRunsLow) {
     DigestParams p;
     p.videoMogCount = 3;
     p.videoPercent = 100;
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     int built = 0;
     DigestScene::setOfferPopupFactory([&built]() -> PopupCsb* {
         ++built;
@@ -300,9 +305,7 @@ TEST_F(DigestSceneTest, VideoOfferPercentIsDrawnOncePerOpportunity) {
     DigestParams p;
     p.videoMogCount = 10;
     p.videoPercent = -1;  // every draw fails
-    writeDigest(p);
-    start();
-    setPhase(TutorialService::kPhaseFinished);
+    restartWith(p);
     ASSERT_NE(enter(records({{1, {100, 400}}})), nullptr);
     steps(1);
     EXPECT_FALSE(orbSvc()->getIsShowDigestVideoPopup()) << "the opportunity is spent";
@@ -340,6 +343,33 @@ TEST_F(DigestSceneTest, GaugeFullMoveWaitsForTheLastLightBalls) {
     EXPECT_FALSE(backButton()->isEnabled());
     seconds(3.f);
     EXPECT_TRUE(logged("next screen: StoryScene"));
+}
+
+TEST_F(DigestSceneTest, LeavingHandsThePendingRankingCountsOverBeforeTheSave) {
+    writeRankings({{"1", "board", "1", servicetest::localDate(now_ - 3600),
+                    servicetest::localDate(now_ + 3600), servicetest::localDate(now_ + 7200), ""}});
+    GameManager::destroy();
+    start();
+    setPhase(TutorialService::kPhaseFinished);
+    std::vector<std::pair<int, engine::Vec2>> mogs;
+    for (int i = 0; i < 5; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
+    ASSERT_NE(enter(records(mogs)), nullptr);
+    field()->getPhysicsWorld()->setSpeed(0.f);
+    std::vector<engine::Vec2> at;
+    for (OrbFood* o : orbs()) at.push_back(o->getPosition());
+    drag(at);
+    seconds(2.6f);  // every ball has landed; the pop-up has not closed yet
+    ASSERT_EQ(field()->getRankingFoodIds().size(), 5u);
+    screen_->doBeforeMoveScene(SceneFactory::kSceneGivingFood);
+    EXPECT_TRUE(field()->getRankingFoodIds().empty());
+    std::vector<PlayerRankingEntity> stored;
+    PlayerDAO<PlayerRankingEntity>::getInstance()->getAllEntityDataList(stored);
+    ASSERT_FALSE(stored.empty());
+    // read back masked, as in memory
+    EXPECT_EQ(
+        static_cast<std::uint32_t>(stored.front().ranking_eat_count) ^ gorble::build::kRankingEatCountMask,
+        5u)
+        << "in the save";
 }
 
 TEST_F(DigestSceneTest, HeaderGaugeAtAndAroundFull) {

@@ -24,6 +24,7 @@
 #include "Service/GivingFoodService.h"
 #include "Service/OrbService.h"
 #include "Service/StoryService.h"
+#include "engine/render/Label.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/ui/Button.h"
@@ -104,6 +105,24 @@ TEST_F(FeedingScreenTest, EnterStepsFollowTheTutorialPhase) {
         EXPECT_FALSE(field->getIsShowNextTutorial());
         EXPECT_TRUE(GameManager::getInstance()->getOrbSvc()->getIsShowDigestVideoPopup());
         resetStage();
+    }
+}
+
+TEST_F(FeedingScreenTest, GradeBackgroundIsTakenOnlyAsABareName) {
+    struct Case {
+        const char* bgImage;
+        const char* loggedPath;
+    } cases[] = {{"../../tutorial/missing.png", "background/giving_food/\""},
+                 {"/etc/missing.png", "background/giving_food/\""},
+                 {"bg_missing.png", "background/giving_food/bg_missing.png\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bgImage);
+        Params params;
+        params.gradeBgImage = c.bgImage;
+        writeFeedingMasters(params);
+        engine::Log::instance().clear();
+        ASSERT_NE(enter(10), nullptr);
+        EXPECT_TRUE(logged(std::string("no background \"") + c.loggedPath));
     }
 }
 
@@ -360,6 +379,30 @@ TEST_F(FeedingSharingTest, SettingsDataTransferLeavesWithoutTheStampOrTheSave) {
     EXPECT_TRUE(engine::Log::instance().contains("next screen: DataMigrationScene"));
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().last_played_giving_food_scene_at, 123);
     EXPECT_FALSE(GameManager::getInstance()->getGivingFoodSvc()->getIsOtherSceneMove());
+}
+
+}  // namespace
+
+namespace {
+
+class FeedingCostumeLabelsTest : public FeedingWorld {};
+
+TEST_F(FeedingCostumeLabelsTest, SevenLinesOfTheEquippedCostumesBonuses) {
+    writeCostumes({{"4", "1.5", "2.25", "3", "4", "5", "0", "1", "0", "0", "0", "1.0.0"}});
+    startAt(10);
+    editPlayer([](PlayerEntity& p) { p.equipment_costume_id = 4; });
+    GivingFoodScene* screen = GivingFoodScene::createScene();
+    ASSERT_NE(screen, nullptr);
+    runScene(screen);
+    screen->setCostumeLabels();
+    std::vector<std::string> lines;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child)) lines.push_back(label->getString());
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "食事フィーバー上昇： 1.50 秒");
+    EXPECT_EQ(lines[2], "消化フィーバー上昇： 2.25 秒");
+    EXPECT_EQ(lines[4], "金リンゴ出現率上昇： 3.00 per");
+    EXPECT_EQ(lines[6], "消費カロリー上昇： 5.00 per");
 }
 
 }  // namespace

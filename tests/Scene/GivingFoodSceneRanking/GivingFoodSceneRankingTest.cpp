@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Csb/CSCommonChara.h"
+#include "Csb/CSGivingFoodChara.h"
 #include "Csb/CSGivingFoodRewardBanner.h"
 #include "Csb/CSGivingFoodScene.h"
-#include "Csb/CSGivingFoodChara.h"
 #include "Csb/CSPopupCommon.h"
 #include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupRankingResult.h"
@@ -79,17 +79,17 @@ protected:
              {"4", "1", "51", "100", "foo", "1"}});
     }
     static void writeWords() {
-        servicetest::writeMaster<SystemWordEntity>("system_word",
-                                                   {{"id", 'k'},
-                                                    {"grade_prefix_text", 't'},
-                                                    {"close_button_word", 't'},
-                                                    {"get_special_mog_alert_text", 't'},
-                                                    {"get_ranking_mog_alert_text", 't'},
-                                                    {"ranking_header_result", 't'},
-                                                    {"costume_get", 't'},
-                                                    {"costume_no_get", 't'}},
-                                                   {{"1", "Grade", "close", "you got {item}!",
-                                                     "prize: {item}", "results", "won", "lost"}});
+        servicetest::writeMaster<SystemWordEntity>(
+            "system_word",
+            {{"id", 'k'},
+             {"grade_prefix_text", 't'},
+             {"close_button_word", 't'},
+             {"get_special_mog_alert_text", 't'},
+             {"get_ranking_mog_alert_text", 't'},
+             {"ranking_header_result", 't'},
+             {"costume_get", 't'},
+             {"costume_no_get", 't'}},
+            {{"1", "Grade", "close", "you got {item}!", "prize: {item}", "results", "won", "lost"}});
     }
 
     GivingFoodScene* enter() {
@@ -127,13 +127,13 @@ TEST_F(RankingEventsTest, StartPopupBannerAndGuestFollowTheEventOverTime) {
     ASSERT_NE(enter(), nullptr);
     struct Step {
         const char* what;
-        long now;            // device clock, seconds after kNow
-        bool fieldPopup;     // a popup of the field is open
-        bool startPopup;     // the screen holds a start popup afterwards
-        bool standing;       // the player has a standing for event 1
-        bool banner;         // the ranking banner is shown
-        const char* label;   // its mode text when shown
-        bool guest;          // the guest character is shown
+        long now;           // device clock, seconds after kNow
+        bool fieldPopup;    // a popup of the field is open
+        bool startPopup;    // the screen holds a start popup afterwards
+        bool standing;      // the player has a standing for event 1
+        bool banner;        // the ranking banner is shown
+        const char* label;  // its mode text when shown
+        bool guest;         // the guest character is shown
     };
     const Step steps_[] = {
         {"before the term", 0, false, false, false, false, "", false},
@@ -169,7 +169,8 @@ TEST_F(RankingEventsTest, GuestStandsBesideTheCharacterOnlyForAnEventWithOne) {
         const char* guest;
         bool shown;
     };
-    const Case cases[] = {{"csb/sd_chara/guest_01.csb", true}, {"", false}, {"../csb/sd_chara/guest_01.csb", false}};
+    const Case cases[] = {
+        {"csb/sd_chara/guest_01.csb", true}, {"", false}, {"../csb/sd_chara/guest_01.csb", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guest);
         GameManager::destroy();
@@ -226,7 +227,8 @@ TEST_F(RankingEventsTest, ResultPopupGrantsThePrizeOfThePlace) {
         steps(2);
         ASSERT_EQ(popup->getMyRank(), c.rank);
         GivingFoodField* field = screen->getGivingFoodField();
-        const int gold = foodsOf(field, kGold), silver = foodsOf(field, kSilver), bronze = foodsOf(field, kBronze);
+        const int gold = foodsOf(field, kGold), silver = foodsOf(field, kSilver),
+                  bronze = foodsOf(field, kBronze);
         popup->onTapYes(nullptr, engine::ui::Widget::TouchEventType::Ended);
         EXPECT_EQ(screen->getCSPopupRankingResult(), nullptr);
         EXPECT_EQ(foodsOf(field, kGold) - gold, c.gold);
@@ -234,7 +236,8 @@ TEST_F(RankingEventsTest, ResultPopupGrantsThePrizeOfThePlace) {
         EXPECT_EQ(foodsOf(field, kBronze) - bronze, c.bronze);
         EXPECT_EQ(childrenOf<CSPopupCostumeGet>(screen->getWrapNode()).size(), c.costume ? 1u : 0u);
         const auto owned = GameManager::getInstance()->getCostumeList();
-        EXPECT_EQ(std::any_of(owned.begin(), owned.end(), [](const auto& e) { return e.id == 13; }), c.costume);
+        EXPECT_EQ(std::any_of(owned.begin(), owned.end(), [](const auto& e) { return e.id == 13; }),
+                  c.costume);
         auto notices = childrenOf<CSPopupCommon>(screen->getWrapNode());
         EXPECT_EQ(notices.size(), std::string(c.notice).empty() ? 0u : 1u);
         if (!notices.empty()) EXPECT_EQ(notices[0]->getComment(), c.notice);
@@ -263,9 +266,10 @@ TEST_F(RankingEventsTest, AwardedStandingIsStoredPlainAndComesBackMasked) {
     ASSERT_EQ(GameManager::getInstance()->savePlayerData(), 0);
     {
         dbtest::RawDb raw(DatabaseFile::defaultPath());
-        EXPECT_EQ(raw.scalar("SELECT ranking_eat_count || ' ' || has_seen || ' ' || has_awarded || ' ' || rank "
-                             "FROM player_ranking WHERE id = 1;"),
-                  "1234567 1 1 7");
+        EXPECT_EQ(
+            raw.scalar("SELECT ranking_eat_count || ' ' || has_seen || ' ' || has_awarded || ' ' || rank "
+                       "FROM player_ranking WHERE id = 1;"),
+            "1234567 1 1 7");
     }
     resetStage();
     GameManager::destroy();

@@ -46,8 +46,8 @@ protected:
             orders += std::string(i ? "," : "") + "{\"rank\":\"" + std::to_string(i + 1) +
                       "\",\"name\":\"player_with_a_long_name_" + std::to_string(i) + "\",\"score\":\"" +
                       std::to_string(100 - i) + "\"}";
-        NativeExt::LobiNativeBridge::cbGetRankingDetail("{\"ranking\":{\"id\":\"" + lobiId + "\"},\"orders\":[" +
-                                                        orders + "]}");
+        NativeExt::LobiNativeBridge::cbGetRankingDetail("{\"ranking\":{\"id\":\"" + lobiId +
+                                                        "\"},\"orders\":[" + orders + "]}");
     }
     static engine::Node* own(RankingScene* screen) {
         return screen->getCSRankingContents()->getCsb()->getChildByName("content_02");
@@ -118,7 +118,8 @@ TEST_F(RankingSceneTest, OwnResultComesFromTheStoredStanding) {
         EXPECT_EQ(textOf(at(own(screen), {"Text_count"})), std::to_string(c.count)) << c.rank;
         EXPECT_EQ(textOf(at(own(screen), {"Text_costume-get"})), c.word) << c.rank;
         EXPECT_EQ(screen->getCSRankingContents()->getCostumeLimit(), 10);
-        EXPECT_EQ(textOf(at(screen->getCSRankingContents()->getCsb(), {"content_01", "Text_header_sub"})), "開催中");
+        EXPECT_EQ(textOf(at(screen->getCSRankingContents()->getCsb(), {"content_01", "Text_header_sub"})),
+                  "開催中");
     }
 }
 

@@ -154,7 +154,10 @@ TEST(HostScriptTest, NodeLinesNameTheirNode) {
         "expect-node popup_get\n"
         "expect-node popup_get 4\n"
         "expect-text Text_value  残り 3 回 \n"
-        "type ぺるの 2 \n";
+        "type ぺるの 2 \n"
+        "type @build/run/code.txt\n"
+        "return\n"
+        "save-text code build/run/code.txt\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
@@ -174,6 +177,9 @@ TEST(HostScriptTest, NodeLinesNameTheirNode) {
         {Kind::ExpectNode, "popup_get", 4, 0, 0, ""},
         {Kind::ExpectText, "Text_value", host::kDefaultExpectTimeout, 0, 0, "残り 3 回"},
         {Kind::Type, "", 0, 0, 0, "ぺるの 2"},
+        {Kind::Type, "", 0, 0, 0, "@build/run/code.txt"},
+        {Kind::Return, "", 0, 0, 0, ""},
+        {Kind::SaveText, "code", host::kDefaultExpectTimeout, 0, 0, "build/run/code.txt"},
     };
     ASSERT_EQ(cmds.size(), std::size(want));
     for (std::size_t i = 0; i < cmds.size(); ++i) {
@@ -222,6 +228,10 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"expect-node\n", "1: expect-node"},
         {"expect-node popup soon\n", "1: bad time-out"},
         {"expect-text Text_value\n", "1: expect-text"},
+        {"return now\n", "1: return"},
+        {"save-text code\n", "1: save-text"},
+        {"save-text code a b\n", "1: save-text"},
+        {"save-text //code a\n", "1: save-text"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> cmds;
