@@ -66,9 +66,7 @@ void InfeedAdNode::BaseState::onCompleteGettingInfeedInfo(HttpClient*, HttpRespo
     const std::vector<char>& body = response->getResponseData();
     if (body.empty()) return;
     picojson::value doc;
-    std::string error;
-    engine::parseJson(doc, body.begin(), body.end(), error);
-    if (!error.empty() || !doc.is<picojson::object>()) {
+    if (!parseReply(body, doc)) {
         engine::log("[InfeedAdNode] the ad reply is not a JSON object");
         return;
     }
@@ -87,24 +85,9 @@ InfeedAdNode::ImageIncludedState* InfeedAdNode::ImageIncludedState::create(Infee
 }
 
 void InfeedAdNode::ImageIncludedState::extractAdInfo(const picojson::value& object) {
-    using jsonmember::member;
-    using jsonmember::textMember;
-    const picojson::value* ads = member(object, "ads");
-    if (!ads || !ads->is<picojson::array>() || ads->get<picojson::array>().empty()) return;
-    const picojson::value& ad = ads->get<picojson::array>()[0];
-    if (!ad.is<picojson::object>()) return;
-    std::string description, clickUrl, beaconUrl, bannerUrl;
-    for (const char* optional : {"description", "click_url"}) {
-        const picojson::value* v = member(ad, optional);
-        if (v && !v->is<std::string>()) return;
-    }
-    textMember(ad, "description", description);
-    textMember(ad, "click_url", clickUrl);
-    const picojson::value* beacons = member(ad, "beacons");
-    if (!beacons || !beacons->is<picojson::array>() || beacons->get<picojson::array>().empty()) return;
-    if (!textMember(beacons->get<picojson::array>()[0], "url", beaconUrl)) return;
-    if (!textMember(ad, "banner_url", bannerUrl)) return;
-    if (target_) target_->requestPicture(bannerUrl, description, clickUrl, beaconUrl);
+    AdInfo ad;
+    if (!readAd(object, ad)) return;
+    if (target_) target_->requestPicture(ad.bannerUrl, ad.description, ad.clickUrl, ad.beaconUrl);
 }
 
 InfeedAdNode::OneLineState* InfeedAdNode::OneLineState::create(InfeedAdNode* target) {
@@ -248,12 +231,16 @@ void InfeedAdNode::onPictureReply(HttpResponse* response, const std::string& des
         engine::log("[InfeedAdNode] the ad's picture did not arrive; the previous ad stays");
         return;
     }
-    const std::vector<char>& body = response->getResponseData();
-    const PictureCheck check = checkPicture(response->getResponseCode(), std::string(body.begin(), body.end()));
+    takePicture(response->getResponseCode(), response->getResponseData(),
+                AdInfo{description, clickUrl, beaconUrl, std::string()});
+}
+
+bool InfeedAdNode::takePicture(long status, const std::vector<char>& body, const AdInfo& ad) {
+    const PictureCheck check = checkPicture(status, std::string(body.begin(), body.end()));
     if (check != PictureCheck::Ok) {
         engine::log("[InfeedAdNode] the ad's picture is unusable (%d); the previous ad stays",
                     static_cast<int>(check));
-        return;
+        return false;
     }
     // a whole new file or none: written aside, then renamed over the cached one
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -263,10 +250,11 @@ void InfeedAdNode::onPictureReply(HttpResponse* response, const std::string& des
     if (!files->writeDataToFile(bytes, temp) || !files->renameFile(temp, path)) {
         files->removeFile(temp);
         engine::log("[InfeedAdNode] the ad's picture cannot be cached; the previous ad stays");
-        return;
+        return false;
     }
     pictureGot_ = true;
-    updateUI(description, clickUrl, beaconUrl);
+    updateUI(ad.description, ad.clickUrl, ad.beaconUrl);
+    return true;
 }
 
 void InfeedAdNode::updateUI(const std::string& description, const std::string& clickUrl,
@@ -343,6 +331,34 @@ void InfeedAdNode::doPostRefreshFuncIfPossible() {
 }
 
 // ---- pure helpers
+
+bool InfeedAdNode::parseReply(const std::vector<char>& body, picojson::value& out) {
+    std::string error;
+    engine::parseJson(out, body.begin(), body.end(), error);
+    return error.empty() && out.is<picojson::object>();
+}
+
+bool InfeedAdNode::readAd(const picojson::value& object, AdInfo& out) {
+    using jsonmember::member;
+    using jsonmember::textMember;
+    const picojson::value* ads = member(object, "ads");
+    if (!ads || !ads->is<picojson::array>() || ads->get<picojson::array>().empty()) return false;
+    const picojson::value& ad = ads->get<picojson::array>()[0];
+    if (!ad.is<picojson::object>()) return false;
+    for (const char* optional : {"description", "click_url"}) {
+        const picojson::value* v = member(ad, optional);
+        if (v && !v->is<std::string>()) return false;
+    }
+    AdInfo read;
+    textMember(ad, "description", read.description);
+    textMember(ad, "click_url", read.clickUrl);
+    const picojson::value* beacons = member(ad, "beacons");
+    if (!beacons || !beacons->is<picojson::array>() || beacons->get<picojson::array>().empty()) return false;
+    if (!textMember(beacons->get<picojson::array>()[0], "url", read.beaconUrl)) return false;
+    if (!textMember(ad, "banner_url", read.bannerUrl)) return false;
+    out = std::move(read);
+    return true;
+}
 
 std::string InfeedAdNode::picturePath() {
     return engine::FileUtils::getInstance()->getWritablePath() + kPictureFileName;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -39,6 +40,11 @@ public:
     static constexpr int kBeaconConnectTimeout = 10;  // seconds, the beacon's own request only
     static constexpr int kTitleScrollTag = 0x1AD;
     static constexpr const char* kTickKey = "InfeedAdNode::tick";
+
+    // The members of one ad that the panel uses.
+    struct AdInfo {
+        std::string description, clickUrl, beaconUrl, bannerUrl;
+    };
 
     // What a reply's picture body is worth: kept only when whole and an image.
     enum class PictureCheck { Ok, BadStatus, Empty, TooLarge, NotAnImage };
@@ -149,6 +155,14 @@ public:
     static std::string formEncode(const std::string& value);
     static bool isFetchableUrl(const std::string& url);
     static PictureCheck checkPicture(long status, const std::string& body);
+    // The ad-info reply's body: false for a body that is not a JSON object.
+    static bool parseReply(const std::vector<char>& body, picojson::value& out);
+    // Element 0 of "ads" with its beacon and picture; false when a member is missing or of
+    // another type.
+    static bool readAd(const picojson::value& object, AdInfo& out);
+    // The picture reply (status and body): cached and shown when usable; false otherwise,
+    // with the previous ad left whole.
+    bool takePicture(long status, const std::vector<char>& body, const AdInfo& ad);
     // Seconds of one title scroll for a label w points wide.
     static float scrollDuration(float width);
 
