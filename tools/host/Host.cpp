@@ -410,8 +410,8 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     return true;
 }
 
-bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
-                      double timeout, bool& waiting) {
+bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why,
+                      double wallTime, double timeout, bool& waiting) {
     if (expectUntil_ < 0) expectUntil_ = wallTime + timeout;
     if (wallTime < expectUntil_) {
         waiting = true;
@@ -528,7 +528,8 @@ bool Host::runScript(double gameTime, double wallTime) {
                 engine::ui::EditBox* box = editingBox();
                 if (!box) {
                     bool waiting = false;
-                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout, waiting))
+                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout,
+                                    waiting))
                         return false;
                     return true;
                 }
