@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "engine/device/Device.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -81,6 +83,8 @@ Host::~Host() {
 
 bool Host::start(const std::vector<ScriptCommand>& script) {
     script_ = script;
+    if (!options_.language.empty())
+        engine::Device::setCurrentLanguage(engine::Device::languageFromLocale(options_.language));
     const bool temporaryWritable = options_.writableDir.empty();
     if (temporaryWritable) {
         options_.writableDir = freshFolder("writable");
