@@ -7,6 +7,9 @@
 #include <nend/NendStandin.h>
 
 #include "Ad/InfeedAdNode.h"
+#include "Ad/QVPopupSpanlet.h"
+#include "Ad/SpanletManager.h"
+#include "Csb/CSPopupCommon.h"
 #include "Csb/CSGivingFoodScene.h"
 #include "Field/FeedingWorld.h"
 #include "Field/GivingFoodField.h"
@@ -195,6 +198,43 @@ TEST_F(FeedingAdsTest, ANativeAdWithoutTextIsRenderedWithoutScrolling) {
     EXPECT_EQ(NendStandin::lastCall("renderAdViews"), "renderAdViews|629740|ok");
     EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(text->getPositionX(), screen->getTitleDefPosX());
+}
+
+TEST_F(FeedingAdsTest, TheCrossPromotionPopupOpensOncePerRunAfterTheTutorial) {
+    SpanletInfo info;
+    info.id = "c1";
+    info.text = "another game";
+    info.buttonText = "see";
+    info.buttonUrl = "https://example.com/";
+    struct Case {
+        int phase;
+        bool shown;
+        bool flagAfter;
+    } cases[] = {{8, false, true}, {10, true, false}, {10, false, false}};  // the last: the same run
+    engine::Device::setCurrentLanguage(engine::LanguageType::English);
+    writeOpenGates();
+    startAt(8);
+    GameManager::getInstance()->getCommonSvc()->setIsShowSpanlet(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        resetStage();
+        SpanletManager::getInstance()->setInfoList({info});
+        editPlayer([&c](PlayerEntity& p) { p.tutorial_phase = c.phase; });
+        GivingFoodScene* screen = GivingFoodScene::createScene();
+        ASSERT_NE(screen, nullptr);
+        runScene(screen);
+        std::size_t popups = 0;
+        for (engine::Node* child : screen->getChildren())
+            if (auto* p = dynamic_cast<CSPopupCommon*>(child)) {
+                ++popups;
+                EXPECT_EQ(p->getComment(), "another game");
+                EXPECT_EQ(p->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+            }
+        EXPECT_EQ(popups, c.shown ? 1u : 0u);
+        EXPECT_EQ(GameManager::getInstance()->getCommonSvc()->getIsShowSpanlet(), c.flagAfter);
+    }
+    SpanletManager::getInstance()->setInfoList({});
+    QVPopupSpanlet::clearQueue();
 }
 
 }  // namespace
