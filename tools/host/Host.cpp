@@ -1,7 +1,5 @@
 #include "Host.h"
 
-#include "engine/device/Device.h"
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
+#include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/JvmHost.h"
