@@ -406,8 +406,12 @@ TEST_F(InfeedAdNodeTest, ThePictureIsCachedAsDownloadedAndReadBackThroughTheScra
     const std::string png = pngOf(376, 10, 90);
     AdService service;
     InfeedAdNode* node = makeNode(service.adUrl());
+    const int sharedTimeout = engine::network::HttpClient::getInstance()->getTimeoutForConnect();
     node->show();
     ASSERT_TRUE(settle(node));
+    ASSERT_TRUE(apitest::pumpUntil([&] { return service.beaconHits() == 1; }));
+    EXPECT_EQ(engine::network::HttpClient::getInstance()->getTimeoutForConnect(), sharedTimeout)
+        << "the beacon's time-out is its own";
     EXPECT_EQ(readFile(InfeedAdNode::picturePath()).substr(0, 8), png.substr(0, 8))
         << "stored as downloaded, not scrambled";
     engine::Texture2D* texture =
