@@ -1,6 +1,7 @@
 // The host's command line and script language.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -253,6 +254,23 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         std::string error;
         EXPECT_FALSE(host::parseScript(c.text, cmds, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The run's own scripts parse, so scripts/run fails on the game, not on a typo.
+TEST(HostScriptTest, TheRunScriptsParse) {
+    for (const char* name : {"scripts/run.script", "scripts/transfer.script"}) {
+        std::ifstream in(std::string(GORBLE_TEST_SOURCE_DIR) + "/" + name);
+        ASSERT_TRUE(in) << name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_TRUE(host::parseScript(text, cmds, error)) << name << ": " << error;
+        EXPECT_FALSE(cmds.empty()) << name;
     }
 }
 
