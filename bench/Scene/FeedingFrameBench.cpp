@@ -14,6 +14,7 @@
 #include "Base/FileScramble.h"
 #include "Csb/CSGivingFoodFoodMass.h"
 #include "DataModel/DAO/DatabaseFile.h"
+#include "FeedingBenchSetup.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "MasterData.h"
@@ -24,7 +25,6 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
-#include "FeedingBenchSetup.h"
 #include "support/RatioReporter.h"
 #include "support/TempDir.h"
 

@@ -663,7 +663,8 @@ void Host::finish() {
         engine::jni::JniHelper::callStaticBooleanMethod(GORBLE_JAVA_ACTIVITY_CLASS, "shutdown", "(J)Z",
                                                         2000L);
     if (server_) server_->stop();
-    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk) exitCode_ = kExitExpectationFailed;
+    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk)
+        exitCode_ = kExitExpectationFailed;
     say("host: end, exit code " + std::to_string(exitCode_));
 }
 
