@@ -8,7 +8,7 @@ BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 cmake --build "$BUILD_DIR" -j "${GORBLE_JOBS:-$(nproc)}" --target fuzz_make_seeds csbpack
 export ENGINE_LOG_QUIET=1 ASAN_OPTIONS=detect_leaks=0
 
-for t in fuzz_zip fuzz_master_import fuzz_master_document fuzz_catalogue fuzz_catalogue_document fuzz_ranking_reply fuzz_transfer_reply fuzz_image fuzz_user_default fuzz_file_read fuzz_server_time fuzz_scene_file; do
+for t in fuzz_zip fuzz_master_import fuzz_master_document fuzz_catalogue fuzz_catalogue_document fuzz_infeed_reply fuzz_ranking_reply fuzz_transfer_reply fuzz_image fuzz_user_default fuzz_file_read fuzz_server_time fuzz_scene_file; do
   rm -rf "fuzz/corpus/$t"
   mkdir -p "fuzz/corpus/$t"
 done

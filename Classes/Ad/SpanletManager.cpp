@@ -191,6 +191,7 @@ bool SpanletManager::readCatalogueArchive(const std::vector<char>& zipBytes, Cat
         case FileScramble::ArchiveResult::Ok:
             break;
     }
+    if (entry.getSize() > kMaxCatalogueBytes) return fail(error, "catalogue entry too large");
     // the text ends at its first NUL, where parseCatalogue cuts it
     const char* bytes = reinterpret_cast<const char*>(entry.getBytes());
     return parseCatalogue(bytes ? std::string(bytes, entry.getSize()) : std::string(), out, error);

@@ -22,6 +22,9 @@ public:
     enum Result : int { kResultSuccess = 0, kResultFailure = 1 };
     enum PlayerDataType : int { kPlayerDataTypeSkipCount = 0, kPlayerDataTypeLastDisplayedAt = 1 };
 
+    // Largest unpacked catalogue accepted; a larger one fails the download.
+    static constexpr std::size_t kMaxCatalogueBytes = 4u * 1024u * 1024u;
+
     // User-default value of a key that was never set.
     static constexpr double kNotSet = -9999.0;
 

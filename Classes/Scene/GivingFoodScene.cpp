@@ -31,6 +31,8 @@
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
+#include "Ad/InfeedAdNode.h"
+#include "Ad/QVPopupSpanlet.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
@@ -84,6 +86,8 @@ GivingFoodScene::GivingFoodScene() = default;
 
 GivingFoodScene::~GivingFoodScene() {
     if (videoPopup_) videoPopup_->release();
+    releaseNativeAd();
+    if (infeedUtil_) infeedUtil_->release();
 }
 
 int GivingFoodScene::tutorialPhase() const {
@@ -106,6 +110,7 @@ bool GivingFoodScene::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     scheduleUpdate();
     if (CommonService* common = gm->getCommonSvc()) common->sendScreen("giving_food");
+    interstitialReady_ = createInterstitialAdOnTransition();
     return true;
 }
 
@@ -115,6 +120,7 @@ void GivingFoodScene::initUI() {
     if (tutorialPhase() < TutorialService::kPhaseFinished)
         if (TutorialService* tutorial = gm->getTutorialSvc()) tutorial->rewindPhase();
     if (!initCsb()) return;
+    initAdPanel();
     setButtons();
     if (!initGivingField()) return;
     field_->addFeverParticle(5, this);
@@ -211,6 +217,11 @@ void GivingFoodScene::onEnter() {
     SceneVane::onEnter();
     GameManager* gm = getGameManager();
     const int phase = tutorialPhase();
+    CommonService* common = gm->getCommonSvc();
+    if (common && common->getIsShowSpanlet() && phase >= TutorialService::kPhaseFinished) {
+        common->setIsShowSpanlet(false);
+        QVPopupSpanlet::showIfNeeded(this, kPopupZOrder);
+    }
     const int waiting = field_->getFoodCount();
     if (waiting <= gm->getDigestParameterEntity().mog_fever_video_mog_count &&
         phase >= TutorialService::kPhaseFinished)
@@ -256,6 +267,7 @@ void GivingFoodScene::onEnterTransitionDidFinish() {
 
     rankingPopupsReady_ = true;
     foodEndInterstitialDue_ = true;
+    showTransitionInterstitial();
 
     const engine::ui::LoadingBar* bar = header_->getLoadingBar();
     const PlayerEntity player = gm->getPlayerEntity();
@@ -352,6 +364,7 @@ void GivingFoodScene::update(float dt) {
     }
     footer_->setVisible(field_->getGameModeType() == GivingFoodField::kGameModeNormal);
     updateRankingUI(dt);
+    updateFoodEndInterstitial();
 }
 
 void GivingFoodScene::updateRankingUI(float dt) {

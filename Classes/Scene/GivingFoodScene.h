@@ -24,10 +24,13 @@ class CSRankingBanner;
 class CSRankingChara;
 class GivingFoodField;
 class InfeedAdNode;
+class NendNativeAdBinder;
+class NendNativeAdClient;
 class PopupCsb;
 struct RewardEntity;
 namespace engine {
 class Event;
+class LayerColor;
 class Touch;
 }  // namespace engine
 
@@ -139,6 +142,28 @@ public:
     // the closet) and close (out; with clearsFieldPopup the field's popup flag goes too).
     void setCostumeGetCallbacks(CSPopupCostumeGet* popup, bool clearsFieldPopup);
 
+    // ---- ad placements (GivingFoodSceneAds.cpp)
+    // The launch or transition interstitial decision; true when one was armed.
+    bool createInterstitialAdOnTransition();
+    // The food-end decision; true when one was armed.
+    bool createInterstitialAdOnFoodEnd();
+    // After the entering transition: shows the armed launch or transition interstitial.
+    void showTransitionInterstitial();
+    // Per frame: the food-end decision when due, and its show once the field runs out of food.
+    void updateFoodEndInterstitial();
+    // The native ad on Japanese devices, the in-feed ad panel on all others, and the PR mark.
+    void initAdPanel();
+    void loadNativeAd();
+    void scrollNativeAdTitle(engine::Node* rendered);
+    // The interstitial gate: armed interval strictly passed and percent >= random01 x 100.
+    static bool isInterstitialGateOpen(std::int32_t lastDisplayedAt, float interval, float percent, long now,
+                                       float random01);
+    // Seconds of one native-ad title scroll for a label w points wide.
+    static float nativeAdScrollDuration(float width);
+    bool getInterstitialReady() const { return interstitialReady_; }
+    int getInterstitialKind() const { return interstitialKind_; }
+    NendNativeAdClient* getNendNativeAdClient() const { return nendClient_; }
+
     bool getIsShareAllowed() const { return shareAllowed_; }
     bool getClosetTab() const { return closetTab_; }
     void setClosetTab(bool costumeTab) { closetTab_ = costumeTab; }
@@ -154,6 +179,10 @@ private:
     // A one-button notice: the word with "{item}" replaced by the food's name.
     void showFoodNotice(const std::string& word, int foodId);
     int tutorialPhase() const;
+    bool armInterstitial(float percent, const char* key, const char* spot, int kind);
+    void initNativeAd(engine::Node* panel);
+    void initInfeedAd(engine::Node* panel);
+    void releaseNativeAd();
     // A popup at z 7 on the screen; false (nothing added) for null.
     bool addPopup(engine::Node* popup, engine::Node* parent);
 
@@ -176,7 +205,10 @@ private:
     kVideoType videoType_ = kVideoTypeNone;
     int specialFoodId_ = 0;
     float titleDefPosX_ = 0.f;
-    InfeedAdNode* infeedUtil_ = nullptr;
+    InfeedAdNode* infeedUtil_ = nullptr;  // retained
+    NendNativeAdClient* nendClient_ = nullptr;  // retained
+    NendNativeAdBinder* nendBinder_ = nullptr;  // retained
+    engine::LayerColor* nativeAdLayer_ = nullptr;
     bool rankingPopupsReady_ = false;
     bool startPopupHidden_ = false;
     bool resultPopupHidden_ = false;

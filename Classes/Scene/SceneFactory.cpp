@@ -2,6 +2,7 @@
 
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
+#include "Scene/DataMigrationScene.h"
 #include "Scene/DigestScene.h"
 #include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
@@ -58,6 +59,8 @@ engine::Scene* create(long sceneId, long arg) {
             return RankingScene::createScene();
         case kSceneGacha:
             return GachaScene::createScene();
+        case kSceneDataMigration:
+            return DataMigrationScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

@@ -72,12 +72,14 @@ bool CommonService::isDayBefore(long earlier, long later) {
 
 // ---- clock check and start of play
 
-void CommonService::onGetServerTime(bool ok, long difference) {
+void CommonService::onGetServerTime(bool ok, long difference, kClockWarningType warning) {
+    const bool wasValid = getValidDateTimeFlg();
     const bool valid = ok && std::labs(difference) <= kValidServerTimeDiff;
     setValidDateTimeFlg(valid);
     if (ok) QVUtils::TimeUtil::_diffTimeFromServer = difference;
     if (GameManager::IsInit()) GameManager::getInstance()->backFromTheBackground();
-    if (!valid) engine::MessageBox::show(kClockWarningText, kClockWarningTitle);
+    if (!valid && (warning == kClockWarningAlways || wasValid))
+        engine::MessageBox::show(kClockWarningText, kClockWarningTitle);
 }
 
 bool CommonService::checkExistDiffServerTime(long difference) {

@@ -55,7 +55,10 @@ public:
     // brings the warning box. Only a successful answer moves the game clock's offset: a
     // failed request (false, 100000) keeps the last good offset, so stamps written while
     // offline stay on the real clock. Starts a period of play when the manager is initialised.
-    void onGetServerTime(bool ok, long difference);
+    // kClockWarningOnChange shows the box only when the last answer was valid (a screen that
+    // asks once a second warns once, not every second).
+    enum kClockWarningType { kClockWarningAlways = 0, kClockWarningOnChange = 1 };
+    void onGetServerTime(bool ok, long difference, kClockWarningType warning = kClockWarningAlways);
     // Whether |difference| exceeds the system row's permit_server_time_diff (row read afresh).
     // Sets the clocks-differ flag and returns it.
     bool checkExistDiffServerTime(long difference);

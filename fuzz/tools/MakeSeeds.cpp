@@ -104,6 +104,20 @@ int main(int argc, char** argv) {
     ok = dot.initWithRawData(white, 1, 1) && ok;
     ok = writeAll(corpus / "fuzz_image" / "dot.png", asString(dot.encodePng())) && ok;
 
+    // the in-feed ad's replies: the ad JSON, a NUL, the picture
+    {
+        const std::string json =
+            "{\"status\":\"ok\",\"ads\":[{\"description\":\"ad text\",\"click_url\":\"https://example.com/c\","
+            "\"beacons\":[{\"type\":\"impression\",\"url\":\"http://127.0.0.1/b\"}],"
+            "\"banner_url\":\"http://127.0.0.1/p.png\"}]}";
+        ok = writeAll(corpus / "fuzz_infeed_reply" / "ad.bin", json + std::string(1, '\0') + asString(picture.encodePng())) &&
+             ok;
+        ok = writeAll(corpus / "fuzz_infeed_reply" / "jpeg.bin",
+                      json + std::string(1, '\0') + asString(picture.encodeJpeg(80))) &&
+             ok;
+        ok = writeAll(corpus / "fuzz_infeed_reply" / "no_picture.bin", json) && ok;
+    }
+
     // the key-value store's own file
     {
         const fs::path file = corpus / "fuzz_user_default" / "store.json";

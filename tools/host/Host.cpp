@@ -15,7 +15,10 @@
 
 #include <gorble/JavaStandin.h>
 
+#include <sqlite3.h>
+
 #include "Base/AppDelegate.h"
+#include "DataModel/DAO/DatabaseFile.h"
 #include "ScriptTarget.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
@@ -230,6 +233,103 @@ bool Host::screenshot(const std::string& file) {
     return ok;
 }
 
+void Host::background() {
+    if (auto* app = engine::Application::getInstance(); app && !backgrounded_) app->enterBackground();
+    backgrounded_ = true;
+    say("host: background");
+}
+
+void Host::foreground() {
+    if (auto* app = engine::Application::getInstance(); app && backgrounded_) app->enterForeground();
+    backgrounded_ = false;
+    say("host: foreground");
+}
+
+namespace {
+
+std::size_t countNodes(const engine::Node* node) {
+    std::size_t n = 1;
+    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
+// Nodes of the running scene, the scene itself included; 0 without one.
+std::size_t runningNodeCount() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? countNodes(scene) : 0;
+}
+
+// The process's resident memory in kB, from /proc/self/statm; 0 when it cannot be read.
+long residentKb() {
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+bool Host::monkey(const ScriptCommand& c, double gameTime) {
+    using Kind = MonkeyEvent::Kind;
+    const auto seed = static_cast<std::uint32_t>(c.b);
+    char buf[160];
+    if (monkeyStart_ < 0) {
+        monkey_ = planMonkey(c.a, seed);
+        monkeyNext_ = 0;
+        monkeyStart_ = gameTime;
+        monkeyReport_ = 0;
+        monkeyNodesMax_ = 0;
+        monkeyRssMax_ = 0;
+        std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
+        say(buf);
+    }
+    const double elapsed = gameTime - monkeyStart_;
+    for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
+        const MonkeyEvent& e = monkey_[monkeyNext_];
+        switch (e.kind) {
+            case Kind::Down:
+                touch(0, e.x, e.y);
+                break;
+            case Kind::Move:
+                touch(1, e.x, e.y);
+                break;
+            case Kind::Up:
+                touch(2, e.x, e.y);
+                break;
+            case Kind::Tilt:
+                tilt(e.x);
+                break;
+            case Kind::Background:
+                background();
+                break;
+            case Kind::Foreground:
+                foreground();
+                break;
+        }
+    }
+    const bool done = elapsed + 1e-6 >= c.a;
+    if (elapsed + 1e-6 >= monkeyReport_ || done) {
+        // measured once a game second; reported every ten
+        const std::size_t nodes = runningNodeCount();
+        const long rss = residentKb();
+        monkeyNodesMax_ = std::max(monkeyNodesMax_, nodes);
+        monkeyRssMax_ = std::max(monkeyRssMax_, rss);
+        if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
+            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, screen %s", elapsed, nodes,
+                          rss, screens_.current().empty() ? "none" : screens_.current().c_str());
+            say(buf);
+        }
+        monkeyReport_ += 1.0;
+    }
+    if (!done) return true;
+    std::snprintf(buf, sizeof buf, "monkey: end, %zu inputs, nodes max %zu, rss max %ld kB", monkey_.size(),
+                  monkeyNodesMax_, monkeyRssMax_);
+    say(buf);
+    monkeyStart_ = -1;
+    monkey_.clear();
+    return false;
+}
+
 namespace {
 
 std::string verbOf(ScriptCommand::Kind kind) {
@@ -251,6 +351,18 @@ bool isExpectation(ScriptCommand::Kind kind) {
     using Kind = ScriptCommand::Kind;
     return kind == Kind::ExpectScene || kind == Kind::ExpectLog || kind == Kind::ExpectNode ||
            kind == Kind::ExpectText;
+}
+
+// "@FILE": the first line of FILE (false when it cannot be read); any other text as it is.
+bool resolveText(const std::string& text, std::string& out) {
+    if (text.size() < 2 || text[0] != '@') {
+        out = text;
+        return true;
+    }
+    std::ifstream in(text.substr(1));
+    if (!in) return false;
+    std::getline(in, out);
+    return true;
 }
 
 std::string pointText(double x, double y) {
@@ -280,16 +392,8 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     }
     engine::Node* node = findTarget(c.node);
     if (!node || !isShown(node) || !touchesArrive()) {
-        if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
-        if (wallTime < expectUntil_) {
-            waiting = true;
-            return true;
-        }
-        expectUntil_ = -1;
         const char* why = !node ? "no such node" : !isShown(node) ? "not shown" : "touches are off";
-        say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-        exitCode_ = kExitExpectationFailed;
-        return false;
+        return waitOrFail(c, what, why, wallTime, kDefaultExpectTimeout, waiting);
     }
     expectUntil_ = -1;
     engine::Vec2 p = centreOf(node);
@@ -306,32 +410,66 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     return true;
 }
 
+bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why,
+                      double wallTime, double timeout, bool& waiting) {
+    if (expectUntil_ < 0) expectUntil_ = wallTime + timeout;
+    if (wallTime < expectUntil_) {
+        waiting = true;
+        return true;
+    }
+    return failLine(c, what, why);
+}
+
+bool Host::failLine(const ScriptCommand& c, const std::string& what, const std::string& why) {
+    expectUntil_ = -1;
+    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
+    exitCode_ = kExitExpectationFailed;
+    return false;
+}
+
+bool Host::saveText(const ScriptCommand& c, double wallTime, bool& waiting) {
+    const std::string what = "save-text " + c.node + " " + c.text;
+    waiting = false;
+    engine::Node* node = findTarget(c.node);
+    std::string shown;
+    const bool hasText = node && textOf(node, shown) && !shown.empty();
+    if (!node || !isShown(node) || !hasText)
+        return waitOrFail(c, what,
+                          !node            ? "no such node"
+                          : !isShown(node) ? "not shown"
+                                           : "the node shows no text",
+                          wallTime, c.a, waiting);
+    expectUntil_ = -1;
+    std::error_code ec;
+    const fs::path parent = fs::path(c.text).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(c.text, std::ios::trunc);
+    out << shown << "\n";
+    if (!out) return failLine(c, what, "cannot write the file");
+    say(what);
+    return true;
+}
+
 bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
     const std::string what = verbOf(c.kind) + " " + c.node + (c.text.empty() ? "" : " " + c.text);
     waiting = false;
+    std::string expected;
+    if (!resolveText(c.text, expected)) return failLine(c, what, "cannot read " + c.text.substr(1));
     engine::Node* node = findTarget(c.node);
     std::string shown;
     bool hasText = node && textOf(node, shown);
     bool ok = node && isShown(node) &&
-              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
+              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == expected));
     if (ok) {
         say(what + ": ok");
         expectUntil_ = -1;
         return true;
     }
-    if (expectUntil_ < 0) expectUntil_ = wallTime + c.a;
-    if (wallTime < expectUntil_) {
-        waiting = true;
-        return true;
-    }
-    expectUntil_ = -1;
-    std::string why = !node              ? "no such node"
-                      : !isShown(node)   ? "not shown"
-                      : !hasText         ? "the node shows no text"
-                                         : "the node shows \"" + shown + "\"";
-    say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
-    exitCode_ = kExitExpectationFailed;
-    return false;
+    const std::string why = !node            ? "no such node"
+                            : !isShown(node) ? "not shown"
+                            : !hasText       ? "the node shows no text"
+                                             : "the node shows \"" + shown + "\"";
+    return waitOrFail(c, what, why, wallTime, c.a, waiting);
 }
 
 bool Host::runScript(double gameTime, double wallTime) {
@@ -383,20 +521,35 @@ bool Host::runScript(double gameTime, double wallTime) {
                 if (waiting) return true;
                 break;
             }
-            case Kind::Type: {
+            case Kind::Type:
+            case Kind::Return: {
                 // waits, as the node lines do, for a box whose keyboard is open
+                const std::string what = c.kind == Kind::Type ? "type" : "return";
                 engine::ui::EditBox* box = editingBox();
                 if (!box) {
-                    if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
-                    if (wallTime < expectUntil_) return true;
-                    expectUntil_ = -1;
-                    say(where + "type: FAILED (no edit box is being edited)");
-                    exitCode_ = kExitExpectationFailed;
-                    return false;
+                    bool waiting = false;
+                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout,
+                                    waiting))
+                        return false;
+                    return true;
                 }
                 expectUntil_ = -1;
-                box->typeText(c.text);
+                if (c.kind == Kind::Return) {
+                    box->pressReturn();
+                    say(what);
+                    break;
+                }
+                std::string text;
+                if (!resolveText(c.text, text)) return failLine(c, what, "cannot read " + c.text.substr(1));
+                box->typeText(text);
+                // a text read from a file (a transfer code) is not printed
                 say("type " + c.text);
+                break;
+            }
+            case Kind::SaveText: {
+                bool waiting = false;
+                if (!saveText(c, wallTime, waiting)) return false;
+                if (waiting) return true;
                 break;
             }
             case Kind::Release:
@@ -415,16 +568,13 @@ bool Host::runScript(double gameTime, double wallTime) {
                 tilt(c.a);
                 break;
             case Kind::Background:
-                if (auto* app = engine::Application::getInstance(); app && !backgrounded_)
-                    app->enterBackground();
-                backgrounded_ = true;
-                say("host: background");
+                background();
                 break;
             case Kind::Foreground:
-                if (auto* app = engine::Application::getInstance(); app && backgrounded_)
-                    app->enterForeground();
-                backgrounded_ = false;
-                say("host: foreground");
+                foreground();
+                break;
+            case Kind::Monkey:
+                if (monkey(c, gameTime)) return true;
                 break;
             case Kind::Lobi: {
                 const std::string error = engine::jni::JniHelper::callStaticStringMethod(
@@ -513,7 +663,42 @@ void Host::finish() {
         engine::jni::JniHelper::callStaticBooleanMethod(GORBLE_JAVA_ACTIVITY_CLASS, "shutdown", "(J)Z",
                                                         2000L);
     if (server_) server_->stop();
+    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk) exitCode_ = kExitExpectationFailed;
     say("host: end, exit code " + std::to_string(exitCode_));
+}
+
+bool Host::checkDatabase() {
+    const std::string path = options_.writableDir + "/" + DatabaseFile::kFileName;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        say("host: database FAILED (no " + path + ")");
+        return false;
+    }
+    sqlite3* db = nullptr;
+    std::string verdict, tables;
+    int rc = DatabaseFile::openKeyed(path, &db);
+    auto first = [&](const char* sql, std::string& out) {
+        sqlite3_stmt* st = nullptr;
+        int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (r == SQLITE_OK && (r = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+            r = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+        return r;
+    };
+    // the key is right when the schema reads; then every page and index is checked
+    if (rc == SQLITE_OK) rc = first("SELECT count(*) FROM sqlite_master WHERE type = 'table'", tables);
+    if (rc == SQLITE_OK) rc = first("PRAGMA integrity_check", verdict);
+    const std::string error = rc == SQLITE_OK ? "" : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK || verdict != "ok") {
+        say("host: database FAILED (" + (rc != SQLITE_OK ? error : "integrity_check: " + verdict) + ")");
+        return false;
+    }
+    say("host: database ok (opened with the key, " + tables + " tables, integrity_check ok)");
+    return true;
 }
 
 }  // namespace host
