@@ -66,7 +66,8 @@ void CSPopupDataMigration::initUI() {
     setContentSize(root_->getContentSize());
     addChild(root_);
     root_->setVisible(false);
-    if (auto* mask = dynamic_cast<engine::ui::Widget*>(root_->getChildByName("mask"))) mask->setTouchEnabled(true);
+    if (auto* mask = dynamic_cast<engine::ui::Widget*>(root_->getChildByName("mask")))
+        mask->setTouchEnabled(true);
 
     setBaseSprite(root_->getChildByName("window"));
     initBtn();
@@ -76,9 +77,10 @@ void CSPopupDataMigration::initUI() {
     });
     if (type_ == kPopupTypeConfirm) {
         addBtnDefaultInfo(kBtnConfirm, baseSprite_, "//btn_02");
-        registerBtnFuncEnded(kBtnConfirm, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-            pushMigrate(sender, type);
-        });
+        registerBtnFuncEnded(kBtnConfirm,
+                             [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                                 pushMigrate(sender, type);
+                             });
         return;
     }
     fillTexts();
@@ -101,9 +103,10 @@ void CSPopupDataMigration::fillTexts() {
             CsbNodes::setText(baseSprite_, {"text_02"}, errorText(error_));
             if (error_ == kErrorIssue) {
                 CsbNodes::setText(baseSprite_, {"text_01"}, "\u3000\u3000通信エラーが発生しました。");
-                CsbNodes::setText(baseSprite_, {"text_03"},
-                                  "通信エラーが発生しました。\nしばらくお待ち頂くか、\n通信環境が良いところで\n"
-                                  "再度お試しください。");
+                CsbNodes::setText(
+                    baseSprite_, {"text_03"},
+                    "通信エラーが発生しました。\nしばらくお待ち頂くか、\n通信環境が良いところで\n"
+                    "再度お試しください。");
             }
             break;
         case kPopupTypeConfirm:

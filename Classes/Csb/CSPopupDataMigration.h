@@ -24,10 +24,10 @@ public:
     };
     enum ErrorType {
         kErrorNone = 0,
-        kErrorIssue = 1,        // the long connection-error text
+        kErrorIssue = 1,  // the long connection-error text
         kErrorConnection = 2,
         kErrorInvalidCode = 3,
-        kErrorLimit = 4,        // the code was taken over too often
+        kErrorLimit = 4,  // the code was taken over too often
     };
     enum BtnType { kBtnClose = 0, kBtnConfirm = 1 };
 

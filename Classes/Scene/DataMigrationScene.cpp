@@ -56,8 +56,12 @@ void DataMigrationScene::initUI() {
     initBtn();
     const ButtonTouchCallback handlers[] = {
         [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushBtnClose(sender, type); },
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushBtnGenerateId(sender, type); },
-        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { pushBtnMigrate(sender, type); },
+        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            pushBtnGenerateId(sender, type);
+        },
+        [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+            pushBtnMigrate(sender, type);
+        },
     };
     for (std::size_t i = 0; i < 3; ++i) {
         addBtnDefaultInfo(kButtonKeys[i], base, std::string("//") + kButtonKeys[i]);
@@ -99,6 +103,8 @@ void DataMigrationScene::initEditBox() {
 
 void DataMigrationScene::onEnter() {
     SceneVane::onEnter();
+    // an answer that came before the screen was on the stage was dropped
+    titleTimeAsked_ = false;
     schedule([this](float dt) { updateTimer(dt); }, 1.0f, kTimerKey);
     // the file to upload holds the state of now
     if (GameManager* gm = getGameManager()) gm->savePlayerData();
@@ -264,7 +270,9 @@ void DataMigrationScene::clearEditBox() {
 // ---- dialogs
 
 void DataMigrationScene::showPopup(PopupType type, std::function<void(BtnType)> onButton) {
-    hidePopup([this, type, onButton] { openPopup(type, service_->getMigrationId(), CSPopupDataMigration::kErrorNone, onButton); });
+    hidePopup([this, type, onButton] {
+        openPopup(type, service_->getMigrationId(), CSPopupDataMigration::kErrorNone, onButton);
+    });
 }
 
 void DataMigrationScene::showErrorPopup(ErrorType error) {

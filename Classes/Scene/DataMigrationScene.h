@@ -62,7 +62,8 @@ public:
 
     // Opens a dialog with the held code once the dialog shown (if any) has gone. Without
     // onButton its close button only hides it.
-    void showPopup(CSPopupDataMigration::PopupType type, std::function<void(CSPopupDataMigration::BtnType)> onButton);
+    void showPopup(CSPopupDataMigration::PopupType type,
+                   std::function<void(CSPopupDataMigration::BtnType)> onButton);
     void showErrorPopup(CSPopupDataMigration::ErrorType error);
     // Hides the dialog shown; onHidden runs once it has been removed, at once without a dialog.
     void hidePopup(std::function<void()> onHidden);
@@ -85,7 +86,8 @@ private:
     // while the screen is on the stage.
     void askServerTime(std::function<void(bool ok)> then);
     void openPopup(CSPopupDataMigration::PopupType type, const std::string& code,
-                   CSPopupDataMigration::ErrorType error, std::function<void(CSPopupDataMigration::BtnType)> onButton);
+                   CSPopupDataMigration::ErrorType error,
+                   std::function<void(CSPopupDataMigration::BtnType)> onButton);
     void onPopupRemoved();
     void onConfirmMigrate(CSPopupDataMigration::BtnType button);
     void showMigrateResult(int result);
@@ -93,7 +95,7 @@ private:
     DataMigrationService* service_;
     std::string inputMigrationId_;
     bool isBusy_ = false;
-    bool titleTimeAsked_ = false;  // a title refresh's time request is unanswered
+    bool titleTimeAsked_ = false;              // a title refresh's time request is unanswered
     engine::Node* base_ = nullptr;             // child of the screen
     engine::ui::EditBox* editBox_ = nullptr;   // child of the base
     CSPopupDataMigration* popup_ = nullptr;    // child of the base while shown

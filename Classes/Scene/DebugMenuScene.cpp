@@ -34,18 +34,43 @@ struct ColorPair {
 
 // [theme][role], 0xRRGGBB; built once at start
 const ColorPair kThemeTable[DebugMenuScene::kThemeCount][8] = {
-    {{0xca8269, 0xb66e55}, {0xfce2c4, 0xf2d8ba}, {0x583822, 0x583822}, {0xf1bf99, 0xe7b58f},
-     {0x583822, 0x583822}, {0xffffff, 0xfafafa}, {0x583822, 0x583822}, {0x583822, 0x583822}},
-    {{0x433d3c, 0x393332}, {0x856859, 0x7a5e4f}, {0x000000, 0x000000}, {0x6f514c, 0x654742},
-     {0xffffff, 0xffffff}, {0xffffff, 0xfafafa}, {0x433d3c, 0x433d3c}, {0x433d3c, 0x433d3c}},
-    {{0x464646, 0x282828}, {0xa0a0a0, 0x8c8c8c}, {0x000000, 0x000000}, {0x646464, 0x505050},
-     {0xffffff, 0xffffff}, {0xffffff, 0xfafafa}, {0x464646, 0x464646}, {0x464646, 0x464646}},
-    {{0x192f60, 0x0f2556}, {0x89c3eb, 0x7fb9e1}, {0x192f60, 0x192f60}, {0x3e62ad, 0x3458a3},
-     {0xffffff, 0xffffff}, {0xffffff, 0xfafafa}, {0x192f60, 0x192f60}, {0x192f60, 0x192f60}},
+    {{0xca8269, 0xb66e55},
+     {0xfce2c4, 0xf2d8ba},
+     {0x583822, 0x583822},
+     {0xf1bf99, 0xe7b58f},
+     {0x583822, 0x583822},
+     {0xffffff, 0xfafafa},
+     {0x583822, 0x583822},
+     {0x583822, 0x583822}},
+    {{0x433d3c, 0x393332},
+     {0x856859, 0x7a5e4f},
+     {0x000000, 0x000000},
+     {0x6f514c, 0x654742},
+     {0xffffff, 0xffffff},
+     {0xffffff, 0xfafafa},
+     {0x433d3c, 0x433d3c},
+     {0x433d3c, 0x433d3c}},
+    {{0x464646, 0x282828},
+     {0xa0a0a0, 0x8c8c8c},
+     {0x000000, 0x000000},
+     {0x646464, 0x505050},
+     {0xffffff, 0xffffff},
+     {0xffffff, 0xfafafa},
+     {0x464646, 0x464646},
+     {0x464646, 0x464646}},
+    {{0x192f60, 0x0f2556},
+     {0x89c3eb, 0x7fb9e1},
+     {0x192f60, 0x192f60},
+     {0x3e62ad, 0x3458a3},
+     {0xffffff, 0xffffff},
+     {0xffffff, 0xfafafa},
+     {0x192f60, 0x192f60},
+     {0x192f60, 0x192f60}},
 };
 
 engine::Color3B fromHex(unsigned rgb) {
-    return engine::Color3B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+    return engine::Color3B(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                           static_cast<uint8_t>(rgb));
 }
 
 engine::Color4B opaque(const engine::Color3B& c) {
@@ -53,7 +78,8 @@ engine::Color4B opaque(const engine::Color3B& c) {
 }
 
 void logError(const char* function, int line) {
-    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kSource, function, line);
+    engine::androidLog(engine::LogPriority::Error, "engine", "%s function:%s line:%d", kSource, function,
+                       line);
 }
 
 std::string format(const char* pattern, int value) {
@@ -161,8 +187,9 @@ void DebugMenuScene::initBG() {
 void DebugMenuScene::initHeader() {
     BaseNode* base = getBaseNode();
     const engine::Rect rect = base->getRect();
-    engine::ui::Layout* panel = createGradientPanel(engine::Size(960.f, 200.f), getThemeColor(kColorHeaderPanel, true),
-                                                    getThemeColor(kColorHeaderPanel, false));
+    engine::ui::Layout* panel =
+        createGradientPanel(engine::Size(960.f, 200.f), getThemeColor(kColorHeaderPanel, true),
+                            getThemeColor(kColorHeaderPanel, false));
     if (!panel) return;
     panel->setName("header");
     panel->setAnchorPoint(engine::Vec2(0.5f, 1.f));
@@ -243,14 +270,16 @@ void DebugMenuScene::addPage(kList list) {
     pageView_->addPage(page);
     scheduleOnce(
         [this](float) {
-            if (pageView_ && pageView_->getPageCount() > 0) pageView_->scrollToPage(pageView_->getPageCount() - 1);
+            if (pageView_ && pageView_->getPageCount() > 0)
+                pageView_->scrollToPage(pageView_->getPageCount() - 1);
         },
         0.f, kPageScrollKey);
 }
 
 engine::ui::Layout* DebugMenuScene::createListItem(float height, bool touchable) {
-    engine::ui::Layout* item = createGradientPanel(engine::Size(640.f, height), getThemeColor(kColorListPanel, true),
-                                                   getThemeColor(kColorListPanel, false));
+    engine::ui::Layout* item =
+        createGradientPanel(engine::Size(640.f, height), getThemeColor(kColorListPanel, true),
+                            getThemeColor(kColorListPanel, false));
     if (!item) return nullptr;
     item->setAnchorPoint(engine::Vec2(0.5f, 1.f));
     item->setTouchEnabled(touchable);
@@ -324,7 +353,8 @@ void DebugMenuScene::initListViewTop(engine::ui::ListView* list) {
         engine::ui::Layout* item = createTopMenuItem(text, type);
         if (!item) continue;
         if (auto* slider = dynamic_cast<engine::ui::Slider*>(item->getChildByTag(kSliderTag)))
-            slider->setPercent(static_cast<int>((type == kTopMenuFoodSpeed ? foodSpeed : digestSpeed) * 50.0));
+            slider->setPercent(
+                static_cast<int>((type == kTopMenuFoodSpeed ? foodSpeed : digestSpeed) * 50.0));
         list->pushBackCustomItem(item);
     }
 }
@@ -350,8 +380,9 @@ engine::MenuItem* DebugMenuScene::createMenuBtn(const engine::Size& size, const 
     return engine::MenuItemSprite::create(normal, selected, nullptr, std::move(callback));
 }
 
-void DebugMenuScene::createPopup(const std::string& title, const std::string& cancelText, const std::string& okText,
-                                 std::function<void()> onCancel, std::function<void()> onOk) {
+void DebugMenuScene::createPopup(const std::string& title, const std::string& cancelText,
+                                 const std::string& okText, std::function<void()> onCancel,
+                                 std::function<void()> onOk) {
     BaseNode* base = getBaseNode();
     const engine::Rect rect = base->getRect();
     const engine::Size size(560.f, 320.f);
@@ -369,19 +400,21 @@ void DebugMenuScene::createPopup(const std::string& title, const std::string& ca
     const engine::Color3B buttonColour = getThemeColor(kColorPopupButton, true);
     const engine::Size buttonSize(220.f, 80.f);
     engine::WeakRef<BaseNode> weakBase = engine::makeWeak(base);
-    engine::MenuItem* cancel = createMenuBtn(
-        buttonSize, buttonColour, cancelText.empty() ? "Cancel" : cancelText, 30, [weakBase, onCancel](engine::Ref*) {
-            if (onCancel) onCancel();
-            BaseNode* owner = weakBase.get();
-            engine::Node* popup = owner ? owner->getChildByName("popup") : nullptr;
-            if (!popup) return;
-            popup->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.f, 0.f),
-                                                      engine::RemoveSelf::create(), nullptr));
-        });
+    engine::MenuItem* cancel =
+        createMenuBtn(buttonSize, buttonColour, cancelText.empty() ? "Cancel" : cancelText, 30,
+                      [weakBase, onCancel](engine::Ref*) {
+                          if (onCancel) onCancel();
+                          BaseNode* owner = weakBase.get();
+                          engine::Node* popup = owner ? owner->getChildByName("popup") : nullptr;
+                          if (!popup) return;
+                          popup->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.f, 0.f),
+                                                                    engine::RemoveSelf::create(), nullptr));
+                      });
     engine::MenuItem* ok = createMenuBtn(buttonSize, buttonColour, okText.empty() ? "OK" : okText, 30,
                                          [weakBase, onOk](engine::Ref*) {
                                              if (onOk) onOk();
-                                             if (BaseNode* owner = weakBase.get()) owner->removeChildByName("popup");
+                                             if (BaseNode* owner = weakBase.get())
+                                                 owner->removeChildByName("popup");
                                          });
     if (engine::Menu* menu = engine::Menu::createWithArray({cancel, ok})) {
         menu->setPosition(engine::Vec2(size.width / 2, size.height * 0.3f));
@@ -397,7 +430,8 @@ void DebugMenuScene::createPopup(const std::string& title, const std::string& ca
 void DebugMenuScene::playDataReset() {
     BaseNode* base = getBaseNode();
     const engine::Size size = base->getContentSize();
-    engine::ui::Layout* shield = createGradientPanel(size, engine::Color3B(36, 26, 8), engine::Color3B(22, 22, 14));
+    engine::ui::Layout* shield =
+        createGradientPanel(size, engine::Color3B(36, 26, 8), engine::Color3B(22, 22, 14));
     if (!shield) return;
     shield->setName("touchShield");
     shield->setTouchEnabled(true);

@@ -114,8 +114,9 @@ public:
     void onTouchListItem(engine::Ref*, engine::ui::ListView::EventType) {}
     engine::ui::Layout* createGradientPanel(const engine::Size& size, const engine::Color3B& from,
                                             const engine::Color3B& to);
-    engine::MenuItem* createMenuBtn(const engine::Size& size, const engine::Color3B& colour, const std::string& text,
-                                    float fontSize, engine::MenuItem::Callback callback);
+    engine::MenuItem* createMenuBtn(const engine::Size& size, const engine::Color3B& colour,
+                                    const std::string& text, float fontSize,
+                                    engine::MenuItem::Callback callback);
     // A confirmation panel named "popup"; empty texts read "Cancel" and "OK".
     void createPopup(const std::string& title, const std::string& cancelText, const std::string& okText,
                      std::function<void()> onCancel, std::function<void()> onOk);
@@ -135,7 +136,7 @@ private:
     void clearListItemData();
 
     int theme_ = 0;
-    engine::ui::Layout* background_ = nullptr;  // child of the base node
+    engine::ui::Layout* background_ = nullptr;                  // child of the base node
     std::vector<ListItemData<TopMenuItemData>*> listItemData_;  // retained
-    engine::ui::PageView* pageView_ = nullptr;                   // child of the base node
+    engine::ui::PageView* pageView_ = nullptr;                  // child of the base node
 };

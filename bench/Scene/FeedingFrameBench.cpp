@@ -14,6 +14,7 @@
 #include "Base/FileScramble.h"
 #include "Csb/CSGivingFoodFoodMass.h"
 #include "DataModel/DAO/DatabaseFile.h"
+#include "FeedingBenchSetup.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "MasterData.h"
@@ -31,19 +32,6 @@ namespace {
 
 constexpr float kFrame = 1.f / 30.f;
 constexpr double kFrameBudgetNs = 16.7e6;
-
-bool importSampleMasters() {
-    standin::MasterData data(GORBLE_SAMPLE_DATA_DIR, std::time(nullptr));
-    if (!data.load()) return false;
-    for (int g = 0; g < kMasterTypeCount; ++g) {
-        const std::string zip =
-            data.zipped(masterFileName(static_cast<kMasterType>(g)), gorble::build::kFileScrambleByte);
-        if (MasterDataImport::importBody(zip.data(), zip.size(), static_cast<kMasterType>(g)) !=
-            MasterImportResult::Imported)
-            return false;
-    }
-    return true;
-}
 
 GivingFoodScene* buildBusyScreen() {
     GameManager* gm = GameManager::getInstance();
@@ -87,24 +75,8 @@ BENCHMARK(BM_FeedingFrame)->Unit(benchmark::kNanosecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::instance().setEchoToStderr(false);
-    engine::Log::instance().setCapacity(64);
     const testsupport::TempDir dir("gorble-feeding-bench");
-    if (!dir.ok()) return 1;
-    DatabaseFile::setDirectory(dir.path());
-    AppDelegate::initSqlite();
-    if (!importSampleMasters()) {
-        std::fprintf(stderr, "the sample master data cannot be imported\n");
-        return 1;
-    }
-    auto* files = engine::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
-    files->setSearchPaths({"csb", "csb/main_ui", "csb/sd_chara", "csb/cut", "sound/bgm", "sound/se"});
-    FileScramble::installReadFilter();
-    engine::GLView* view = engine::GLView::create("feeding-bench");
-    view->setFrameSize(640, 1136);
-    view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
-    engine::Director::getInstance()->setOpenGLView(view);
+    if (!dir.ok() || !benchsupport::setUpFeedingWorld(dir.path(), "feeding-bench")) return 1;
 
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;

@@ -101,14 +101,15 @@ TEST_F(CommonServiceTest, ServerTimeWarningOnChange) {
         std::size_t boxes;
     };
     const Case cases[] = {
-        {true, false, 100000, 1}, {true, true, 61, 1},  {false, false, 100000, 0},
-        {false, true, 61, 0},     {true, true, 0, 0},   {false, true, 0, 0},
+        {true, false, 100000, 1}, {true, true, 61, 1}, {false, false, 100000, 0},
+        {false, true, 61, 0},     {true, true, 0, 0},  {false, true, 0, 0},
     };
     for (const Case& c : cases) {
         common->setValidDateTimeFlg(c.validBefore);
         engine::MessageBox::clearRecent();
         common->onGetServerTime(c.ok, c.difference, CommonService::kClockWarningOnChange);
-        EXPECT_EQ(engine::MessageBox::recent().size(), c.boxes) << c.validBefore << " " << c.ok << " " << c.difference;
+        EXPECT_EQ(engine::MessageBox::recent().size(), c.boxes)
+            << c.validBefore << " " << c.ok << " " << c.difference;
         EXPECT_EQ(common->getValidDateTimeFlg(), c.ok && c.difference == 0);
     }
 }

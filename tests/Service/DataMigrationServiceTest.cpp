@@ -14,6 +14,7 @@
 #include "Base/ApiCenter.h"
 #include "Base/ApiCenterTestServer.h"
 #include "Service/ServiceTestSupport.h"
+#include "Service/TransferTestSupport.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
 #include "engine/base/Log.h"
@@ -42,14 +43,7 @@ protected:
         // the stand-in stamps expiries with the real clock
         setNow(static_cast<long>(std::time(nullptr)));
         root_ = dir_ + "standin/";
-        // the smallest master data the stand-in starts with
-        fs::create_directories(root_ + "data/ad");
-        for (const char* group : {"version", "install_app", "parameter", "word", "story", "banner"})
-            std::ofstream(root_ + "data/" + group + ".json")
-                << "{\"" << group
-                << "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT "
-                   "NULL\"},{\"key_0\":1}]}";
-        std::ofstream(root_ + "data/spanlet.json") << "{\"apps\":[],\"campaigns\":[]}";
+        transfertest::writeSmallestMasterData(root_ + "data");
         standin::Options options;
         options.storeDir = root_ + "store";
         options.dataDir = root_ + "data";
@@ -75,19 +69,8 @@ protected:
 
     DataMigrationService* svc() { return DataMigrationService::getInstance(); }
 
-    static void writeLocalGrade(int grade) {
-        auto* dao = PlayerDAO<PlayerEntity>::getInstance();
-        PlayerEntity p;
-        dao->getEntityDataById(1, p);
-        p.grade = grade;
-        dao->updateData(p);
-    }
-    int localGrade() {
-        PlayerEntity p;
-        p.grade = -1;
-        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
-        return p.grade;
-    }
+    static void writeLocalGrade(int grade) { transfertest::writeStoredGrade(grade); }
+    static int localGrade() { return transfertest::storedGrade(); }
 
     // A save of another device: a keyed file whose player row has `grade`.
     std::string otherSave(int grade) {
@@ -104,17 +87,9 @@ protected:
         return bytes;
     }
 
-    std::string issueCode() {
-        auto res = client_->Post("/api/appData",
-                                 R"({"appId":"5","appdata":"","del":"false","platformId":"2","userId":"u"})",
-                                 "application/json");
-        return res && res->status == 200 ? res->body : std::string();
-    }
+    std::string issueCode() { return transfertest::issueCode(*client_); }
     void putObject(const std::string& code, const std::string& bytes) {
-        fs::path object = fs::path(root_) / "store" / "objects" / gorble::build::kS3Bucket /
-                          "data_migration" / gorble::build::kDataMigrationAppId / (code + ".db");
-        fs::create_directories(object.parent_path());
-        std::ofstream(object, std::ios::binary) << bytes;
+        transfertest::putObject(root_ + "store", code, bytes);
     }
     bool isRegistered(const std::string& code) {
         auto res = client_->Get(("/api/appData/id/?_id=" + code).c_str());
@@ -128,14 +103,7 @@ protected:
         pumpUntil([&result] { return result != -1; });
         return result;
     }
-    // The engine's HTTP client names the URL of a failed request, which carries the code by
-    // the protocol; every other line must not.
-    static bool logMentions(const std::string& text) {
-        for (const auto& line : engine::Log::instance().lines())
-            if (line.text.find(text) != std::string::npos && line.text.rfind("HttpClient:", 0) != 0)
-                return true;
-        return false;
-    }
+    static bool logMentions(const std::string& text) { return transfertest::logMentions(text); }
 
     std::string root_;
     std::unique_ptr<standin::Server> server_;

@@ -15,7 +15,10 @@
 
 #include <gorble/JavaStandin.h>
 
+#include <sqlite3.h>
+
 #include "Base/AppDelegate.h"
+#include "DataModel/DAO/DatabaseFile.h"
 #include "ScriptTarget.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
@@ -233,6 +236,103 @@ bool Host::screenshot(const std::string& file) {
     return ok;
 }
 
+void Host::background() {
+    if (auto* app = engine::Application::getInstance(); app && !backgrounded_) app->enterBackground();
+    backgrounded_ = true;
+    say("host: background");
+}
+
+void Host::foreground() {
+    if (auto* app = engine::Application::getInstance(); app && backgrounded_) app->enterForeground();
+    backgrounded_ = false;
+    say("host: foreground");
+}
+
+namespace {
+
+std::size_t countNodes(const engine::Node* node) {
+    std::size_t n = 1;
+    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
+// Nodes of the running scene, the scene itself included; 0 without one.
+std::size_t runningNodeCount() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? countNodes(scene) : 0;
+}
+
+// The process's resident memory in kB, from /proc/self/statm; 0 when it cannot be read.
+long residentKb() {
+    long pages = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+bool Host::monkey(const ScriptCommand& c, double gameTime) {
+    using Kind = MonkeyEvent::Kind;
+    const auto seed = static_cast<std::uint32_t>(c.b);
+    char buf[160];
+    if (monkeyStart_ < 0) {
+        monkey_ = planMonkey(c.a, seed);
+        monkeyNext_ = 0;
+        monkeyStart_ = gameTime;
+        monkeyReport_ = 0;
+        monkeyNodesMax_ = 0;
+        monkeyRssMax_ = 0;
+        std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
+        say(buf);
+    }
+    const double elapsed = gameTime - monkeyStart_;
+    for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
+        const MonkeyEvent& e = monkey_[monkeyNext_];
+        switch (e.kind) {
+            case Kind::Down:
+                touch(0, e.x, e.y);
+                break;
+            case Kind::Move:
+                touch(1, e.x, e.y);
+                break;
+            case Kind::Up:
+                touch(2, e.x, e.y);
+                break;
+            case Kind::Tilt:
+                tilt(e.x);
+                break;
+            case Kind::Background:
+                background();
+                break;
+            case Kind::Foreground:
+                foreground();
+                break;
+        }
+    }
+    const bool done = elapsed + 1e-6 >= c.a;
+    if (elapsed + 1e-6 >= monkeyReport_ || done) {
+        // measured once a game second; reported every ten
+        const std::size_t nodes = runningNodeCount();
+        const long rss = residentKb();
+        monkeyNodesMax_ = std::max(monkeyNodesMax_, nodes);
+        monkeyRssMax_ = std::max(monkeyRssMax_, rss);
+        if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
+            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, screen %s", elapsed, nodes,
+                          rss, screens_.current().empty() ? "none" : screens_.current().c_str());
+            say(buf);
+        }
+        monkeyReport_ += 1.0;
+    }
+    if (!done) return true;
+    std::snprintf(buf, sizeof buf, "monkey: end, %zu inputs, nodes max %zu, rss max %ld kB", monkey_.size(),
+                  monkeyNodesMax_, monkeyRssMax_);
+    say(buf);
+    monkeyStart_ = -1;
+    monkey_.clear();
+    return false;
+}
+
 namespace {
 
 std::string verbOf(ScriptCommand::Kind kind) {
@@ -313,8 +413,8 @@ bool Host::touchNode(const ScriptCommand& c, double gameTime, double wallTime, b
     return true;
 }
 
-bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why, double wallTime,
-                      double timeout, bool& waiting) {
+bool Host::waitOrFail(const ScriptCommand& c, const std::string& what, const std::string& why,
+                      double wallTime, double timeout, bool& waiting) {
     if (expectUntil_ < 0) expectUntil_ = wallTime + timeout;
     if (wallTime < expectUntil_) {
         waiting = true;
@@ -431,7 +531,8 @@ bool Host::runScript(double gameTime, double wallTime) {
                 engine::ui::EditBox* box = editingBox();
                 if (!box) {
                     bool waiting = false;
-                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout, waiting))
+                    if (!waitOrFail(c, what, "no edit box is being edited", wallTime, kDefaultExpectTimeout,
+                                    waiting))
                         return false;
                     return true;
                 }
@@ -470,16 +571,13 @@ bool Host::runScript(double gameTime, double wallTime) {
                 tilt(c.a);
                 break;
             case Kind::Background:
-                if (auto* app = engine::Application::getInstance(); app && !backgrounded_)
-                    app->enterBackground();
-                backgrounded_ = true;
-                say("host: background");
+                background();
                 break;
             case Kind::Foreground:
-                if (auto* app = engine::Application::getInstance(); app && backgrounded_)
-                    app->enterForeground();
-                backgrounded_ = false;
-                say("host: foreground");
+                foreground();
+                break;
+            case Kind::Monkey:
+                if (monkey(c, gameTime)) return true;
                 break;
             case Kind::Lobi: {
                 const std::string error = engine::jni::JniHelper::callStaticStringMethod(
@@ -568,7 +666,43 @@ void Host::finish() {
         engine::jni::JniHelper::callStaticBooleanMethod(GORBLE_JAVA_ACTIVITY_CLASS, "shutdown", "(J)Z",
                                                         2000L);
     if (server_) server_->stop();
+    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk)
+        exitCode_ = kExitExpectationFailed;
     say("host: end, exit code " + std::to_string(exitCode_));
+}
+
+bool Host::checkDatabase() {
+    const std::string path = options_.writableDir + "/" + DatabaseFile::kFileName;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        say("host: database FAILED (no " + path + ")");
+        return false;
+    }
+    sqlite3* db = nullptr;
+    std::string verdict, tables;
+    int rc = DatabaseFile::openKeyed(path, &db);
+    auto first = [&](const char* sql, std::string& out) {
+        sqlite3_stmt* st = nullptr;
+        int r = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (r == SQLITE_OK && (r = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+            r = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+        return r;
+    };
+    // the key is right when the schema reads; then every page and index is checked
+    if (rc == SQLITE_OK) rc = first("SELECT count(*) FROM sqlite_master WHERE type = 'table'", tables);
+    if (rc == SQLITE_OK) rc = first("PRAGMA integrity_check", verdict);
+    const std::string error = rc == SQLITE_OK ? "" : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK || verdict != "ok") {
+        say("host: database FAILED (" + (rc != SQLITE_OK ? error : "integrity_check: " + verdict) + ")");
+        return false;
+    }
+    say("host: database ok (opened with the key, " + tables + " tables, integrity_check ok)");
+    return true;
 }
 
 }  // namespace host

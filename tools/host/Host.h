@@ -6,6 +6,7 @@
 
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "Monkey.h"
 #include "ScreenWatch.h"
 
 namespace standin {
@@ -52,8 +53,14 @@ private:
     // The line fails at once with `why`: false.
     bool failLine(const ScriptCommand& c, const std::string& what, const std::string& why);
     void tilt(double x);
+    // A monkey line; true while its time runs.
+    bool monkey(const ScriptCommand& c, double gameTime);
+    void background();
+    void foreground();
     bool screenshot(const std::string& file);
     void finish();
+    // The saved database opens with the key and passes integrity_check; false (said) otherwise.
+    bool checkDatabase();
 
     HostOptions options_;
     std::vector<ScriptCommand> script_;
@@ -66,6 +73,12 @@ private:
     double fingerX_ = 0, fingerY_ = 0;  // where the finger last was
     long clockShift_ = 0;               // seconds the script moved the device and server clocks
     bool backgrounded_ = false;
+    std::vector<MonkeyEvent> monkey_;  // the running monkey line's inputs
+    std::size_t monkeyNext_ = 0;
+    double monkeyStart_ = -1;  // game time the running monkey line began at
+    double monkeyReport_ = 0;  // seconds into it of the next report
+    std::size_t monkeyNodesMax_ = 0;
+    long monkeyRssMax_ = 0;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;
     ScreenWatch screens_;

@@ -13,6 +13,7 @@ const char* usageText() {
            "  --seconds N         run for N game seconds (default: until the script ends; forever without "
            "one)\n"
            "  --fast              tick as fast as possible instead of in real time\n"
+           "  --check-database    at the end, open the saved database with the key and check it\n"
            "  --no-stand-in       no loopback stand-in; the build settings' hosts are used\n"
            "  --fail ROUTE=MODE   make the stand-in fail a route prefix; MODE "
            "500|html|hang|truncate|scramble\n"
@@ -78,6 +79,8 @@ bool parseOptions(int argc, const char* const* argv, HostOptions& out, std::stri
             }
         } else if (arg == "--fast") {
             out.fast = true;
+        } else if (arg == "--check-database") {
+            out.checkDatabase = true;
         } else if (arg == "--no-stand-in") {
             out.standIn = false;
         } else if (arg == "--fail") {

@@ -17,6 +17,7 @@ struct HostOptions {
     std::string logFile;    // engine log lines; empty: stderr
     double seconds = -1.0;  // run length in game seconds; < 0: until the script ends
     bool fast = false;
+    bool checkDatabase = false;  // at the end: integrity_check of the keyed database
     bool standIn = true;
     int port = 0;  // stand-in port; 0: any free port
     std::string language;  // device language code ("ja", "zh", ...); empty: the engine's default

@@ -136,6 +136,13 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return fail("clock wants +SECONDS or -SECONDS");
             if (w[1][0] == '-') cmd.a = -cmd.a;
             cmd.kind = ScriptCommand::Kind::Clock;
+        } else if (verb == "monkey") {
+            // the seed is a whole number the generator takes as it is
+            if (w.size() != 3 || !parseNumber(w[1], cmd.a) || cmd.a <= 0 || !parseNumber(w[2], cmd.b) ||
+                cmd.b < 0 || cmd.b > 4294967295.0 ||
+                cmd.b != static_cast<double>(static_cast<long long>(cmd.b)))
+                return fail("monkey wants SECONDS (above 0) and a whole SEED (0..4294967295)");
+            cmd.kind = ScriptCommand::Kind::Monkey;
         } else if (verb == "return") {
             if (w.size() != 1) return fail("return takes no argument");
             cmd.kind = ScriptCommand::Kind::Return;

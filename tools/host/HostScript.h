@@ -29,12 +29,13 @@ struct ScriptCommand {
         Return,      // the edit box being edited gets the return key
         SaveText,    // the text a node by name shows, written to the file `text`
         Lobi,        // `text` to the Java stand-in's leaderboard
-        Clock        // the device and server clocks move by a seconds
+        Clock,       // the device and server clocks move by a seconds
+        Monkey       // random inputs for a seconds of game time, seeded by b
     };
     Kind kind = Kind::Wait;
     int line = 0;
     // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds);
-    // clock: seconds added to the device and server clocks
+    // clock: seconds added to the device and server clocks; monkey: seconds seed
     double a = 0, b = 0, c = 0;
     // screenshot, save-text: file; expect-scene: screen class name; expect-log, expect-text,
     // type: text ("@FILE" stands for the first line of FILE); lobi: the leaderboard command
@@ -54,6 +55,7 @@ inline constexpr double kDefaultDragSeconds = 0.5;
 //   tap NODE | press NODE | release | drag NODE DX DY [SECONDS]
 //   expect-node NODE [TIMEOUT] | expect-text NODE TEXT (the rest of the line)
 //   lobi COMMAND (the rest of the line, for the Java stand-in's leaderboard) | clock +S|-S
+//   monkey SECONDS SEED (SEED a whole number, 0..4294967295)
 //   return | save-text NODE FILE
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);

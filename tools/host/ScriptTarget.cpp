@@ -1,12 +1,17 @@
 #include "ScriptTarget.h"
 
+#include <cstdio>
+
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 
 namespace host {
@@ -53,6 +58,14 @@ bool textOf(const engine::Node* node, std::string& out) {
         out = button->getTitleText();
     } else if (auto* box = dynamic_cast<const engine::ui::EditBox*>(node)) {
         out = box->getText();
+    } else if (auto* bar = dynamic_cast<const engine::ui::LoadingBar*>(node)) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.1f", bar->getPercent());
+        out = percent;
+    } else if (auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+               sprite && sprite->getTexture() &&
+               !engine::TextureCache::getInstance()->getKeyForTexture(sprite->getTexture()).empty()) {
+        out = engine::TextureCache::getInstance()->getKeyForTexture(sprite->getTexture());
     } else {
         return false;
     }

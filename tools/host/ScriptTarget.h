@@ -23,7 +23,8 @@ bool isShown(const engine::Node* node);
 // The centre of the node's content box in design points.
 engine::Vec2 centreOf(const engine::Node* node);
 // The text a text node shows (text widgets and labels; a button's title; an edit box's
-// text); false for a node that shows none.
+// text; a loading bar's percent with one decimal; a sprite's picture, by its texture cache
+// key); false for a node that shows none.
 bool textOf(const engine::Node* node, std::string& out);
 // The shown edit box of the running scene that is being edited (its keyboard open), or null.
 engine::ui::EditBox* editingBox();

@@ -99,7 +99,7 @@ def documents():
     docs.append(dialog("popup_issue", "ISSUED", "FFF4F8", [
         text("text_01", [260, 460], 26, "引き継ぎコードを発行しました"),
         text("text_02", [260, 400], 22, "コードは控えておいてください"),
-        text("code", [260, 300], 48, "", PINK),
+        text("code", [260, 200], 48, "", PINK),
     ], [button("btn_01", [260, 110], [260, 90], "とじる", "969696", "issue_btn_01")]))
     docs.append(dialog("popup_success", "DONE", "F4FFF4", [
         text("text_01", [260, 360], 26, "引き継ぎが完了しました", areaSize=[460, 200]),
@@ -107,7 +107,7 @@ def documents():
     docs.append(dialog("popup_error", "ERROR", "FFF0F0", [
         text("text_01", [260, 470], 26, ""),
         text("text_02", [260, 400], 24, "", [200, 40, 60]),
-        text("text_03", [260, 280], 22, "", areaSize=[460, 160]),
+        text("text_03", [260, 210], 22, "", areaSize=[460, 120]),
     ], [button("btn_01", [260, 110], [260, 90], "とじる", "969696", "error_btn_01")]))
     return docs
 

@@ -19,6 +19,7 @@
 #include "Native/AWSNativeBridge.h"
 #include "Service/CommonService.h"
 #include "Service/DataMigrationService.h"
+#include "Service/TransferTestSupport.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVServerTimeUtil.h"
@@ -59,13 +60,7 @@ protected:
         // the stand-in answers the time and stamps expiries with the real clock
         setNow(static_cast<long>(std::time(nullptr)));
         const std::string root = dir_ + "standin/";
-        fs::create_directories(root + "data");
-        for (const char* group : {"version", "install_app", "parameter", "word", "story", "banner"})
-            std::ofstream(root + "data/" + group + ".json")
-                << "{\"" << group
-                << "\":[{\"num\":1,\"key_0\":\"id\"},{\"num\":1,\"key_0\":\"INTEGER PRIMARY KEY NOT "
-                   "NULL\"},{\"key_0\":1}]}";
-        std::ofstream(root + "data/spanlet.json") << "{\"apps\":[],\"campaigns\":[]}";
+        transfertest::writeSmallestMasterData(root + "data");
         standin::Options options;
         options.storeDir = root + "store";
         options.dataDir = root + "data";
@@ -80,7 +75,8 @@ protected:
         settings->setS3Endpoint(server_->baseUrl() + "/s3/");
 
         servicetest::writeMaster<SystemWordEntity>(
-            "system_word", {{"id", 'k'}, {"data_migration_id_publish_text", 't'}, {"data_migration_done_text", 't'}},
+            "system_word",
+            {{"id", 'k'}, {"data_migration_id_publish_text", 't'}, {"data_migration_done_text", 't'}},
             {{"1", kPublishWord, kDoneWord}});
         writeLocalGrade(1);
         start();
@@ -102,19 +98,8 @@ protected:
 
     // ---- the world
 
-    static void writeLocalGrade(int grade) {
-        auto* dao = PlayerDAO<PlayerEntity>::getInstance();
-        PlayerEntity p;
-        dao->getEntityDataById(1, p);
-        p.grade = grade;
-        dao->updateData(p);
-    }
-    static int storedGrade() {
-        PlayerEntity p;
-        p.grade = -1;
-        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
-        return p.grade;
-    }
+    static void writeLocalGrade(int grade) { transfertest::writeStoredGrade(grade); }
+    static int storedGrade() { return transfertest::storedGrade(); }
     // A save of another device: this device's file (master data and all) whose player row
     // has `grade`.
     std::string otherSave(int grade) {
@@ -132,17 +117,8 @@ protected:
     }
     // A code issued to another device, its save uploaded when `save` is not empty.
     std::string codeOfAnotherDevice(const std::string& save) {
-        auto res = client_->Post("/api/appData",
-                                 R"({"appId":"5","appdata":"","del":"false","platformId":"2","userId":"u"})",
-                                 "application/json");
-        if (!res || res->status != 200) return "";
-        const std::string code = res->body;
-        if (!save.empty()) {
-            fs::path object = fs::path(storeDir_) / "objects" / gorble::build::kS3Bucket / "data_migration" /
-                              gorble::build::kDataMigrationAppId / (code + ".db");
-            fs::create_directories(object.parent_path());
-            std::ofstream(object, std::ios::binary) << save;
-        }
+        const std::string code = transfertest::issueCode(*client_);
+        if (!code.empty() && !save.empty()) transfertest::putObject(storeDir_, code, save);
         return code;
     }
     int transferRequests() const {
@@ -236,12 +212,7 @@ protected:
         EXPECT_EQ(dialogsOnTheBase().size(), 1u) << what << ": one dialog at a time";
     }
     bool logHas(const std::string& text) const { return engine::Log::instance().contains(text); }
-    static bool logMentions(const std::string& code) {
-        // the engine's HTTP client names the URL of a failed request, which carries the code
-        for (const auto& line : engine::Log::instance().lines())
-            if (line.text.find(code) != std::string::npos && line.text.rfind("HttpClient:", 0) != 0) return true;
-        return false;
-    }
+    static bool logMentions(const std::string& code) { return transfertest::logMentions(code); }
 
     std::unique_ptr<standin::Server> server_;
     std::unique_ptr<httplib::Client> client_;
@@ -320,7 +291,8 @@ TEST_F(DataMigrationSceneTest, IssueResults) {
         EXPECT_EQ(popup->getErrorType(), c.error) << c.name;
         EXPECT_EQ(DataMigrationService::getInstance()->hasMigrationId(), c.held) << c.name;
         EXPECT_EQ(transferRequests() > before, c.transferRequests) << c.name;
-        EXPECT_EQ(button("btn_01")->getTitleText(), c.held ? "発行済引き継ぎコードを確認" : "引き継ぎコードを発行")
+        EXPECT_EQ(button("btn_01")->getTitleText(),
+                  c.held ? "発行済引き継ぎコードを確認" : "引き継ぎコードを発行")
             << c.name;
         expectIdle(c.name);
         engine::Node* window = popup->getBaseSprite();
@@ -330,7 +302,8 @@ TEST_F(DataMigrationSceneTest, IssueResults) {
             EXPECT_FALSE(window->getChildByName("text_02")->isVisible()) << c.name;
             EXPECT_FALSE(logMentions(code)) << c.name;
         } else {
-            EXPECT_EQ(textOf(window->getChildByName("text_01")), "\u3000\u3000通信エラーが発生しました。") << c.name;
+            EXPECT_EQ(textOf(window->getChildByName("text_01")), "\u3000\u3000通信エラーが発生しました。")
+                << c.name;
         }
         EXPECT_TRUE(copyFiles().empty()) << c.name;
         // the dialog's button closes it: removed a tick after its "out"
@@ -470,8 +443,8 @@ TEST_F(DataMigrationSceneTest, AnEmptyOrMalformedCodeMakesNoRequest) {
         const char* typed;
         bool request;  // the trimmed code is well formed and asked for
     };
-    const Case cases[] = {{"", false},        {"   ", false},         {"abc/def", false}, {"ab cd", false},
-                          {"ａｂｃ", false}, {" Unknown1 ", true}};
+    const Case cases[] = {{"", false},      {"   ", false},    {"abc/def", false},
+                          {"ab cd", false}, {"ａｂｃ", false}, {" Unknown1 ", true}};
     ASSERT_NE(enter(), nullptr);
     for (const Case& c : cases) {
         typeCode(c.typed);

@@ -1,6 +1,7 @@
 // The host's command line and script language.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
                        "--seconds",
                        "12.5",
                        "--fast",
+                       "--check-database",
                        "--fail",
                        "/prd/word=500",
                        "--fail",
@@ -53,6 +55,7 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_DOUBLE_EQ(o.seconds, 12.5);
     EXPECT_TRUE(o.fast);
+    EXPECT_TRUE(o.checkDatabase);
     EXPECT_TRUE(o.standIn);
     ASSERT_EQ(o.failures.size(), 2u);
     EXPECT_EQ(o.failures[0].first, "/prd/word");
@@ -70,6 +73,7 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
     EXPECT_FALSE(d.standIn);
     EXPECT_LT(d.seconds, 0);
     EXPECT_FALSE(d.fast);
+    EXPECT_FALSE(d.checkDatabase);
     ASSERT_TRUE(parse({"-h"}, d, error, help));
     EXPECT_TRUE(help);
 }
@@ -120,11 +124,12 @@ TEST(HostScriptTest, EveryCommandParses) {
         "expect-log next screen: TermsScene\n"
         "lobi player gorble_event_taiyaki たいやき王  1200 \n"
         "clock +86400\n"
-        "clock -30.5\n";
+        "clock -30.5\n"
+        "monkey 90.5 4294967295\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 14u);
+    ASSERT_EQ(cmds.size(), 15u);
     const Kind kinds[] = {Kind::Wait,        Kind::TouchDown,   Kind::TouchMove,  Kind::TouchUp,
                           Kind::Tilt,        Kind::Background,  Kind::Foreground, Kind::Screenshot,
                           Kind::ExpectScene, Kind::ExpectScene, Kind::ExpectLog,  Kind::Lobi,
@@ -146,6 +151,9 @@ TEST(HostScriptTest, EveryCommandParses) {
     EXPECT_EQ(cmds[11].text, "player gorble_event_taiyaki たいやき王  1200");
     EXPECT_DOUBLE_EQ(cmds[12].a, 86400);
     EXPECT_DOUBLE_EQ(cmds[13].a, -30.5);
+    EXPECT_EQ(cmds[14].kind, Kind::Monkey);
+    EXPECT_DOUBLE_EQ(cmds[14].a, 90.5);
+    EXPECT_EQ(static_cast<std::uint32_t>(cmds[14].b), 4294967295u);
 }
 
 TEST(HostScriptTest, NodeLinesNameTheirNode) {
@@ -232,6 +240,14 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"expect-node\n", "1: expect-node"},
         {"expect-node popup soon\n", "1: bad time-out"},
         {"expect-text Text_value\n", "1: expect-text"},
+        {"monkey 60\n", "1: monkey"},
+        {"monkey 0 7\n", "1: monkey"},
+        {"monkey -5 7\n", "1: monkey"},
+        {"monkey 60 1.5\n", "1: monkey"},
+        {"monkey 60 -1\n", "1: monkey"},
+        {"monkey 60 4294967296\n", "1: monkey"},
+        {"monkey 60 seven\n", "1: monkey"},
+        {"monkey 60 7 9\n", "1: monkey"},
         {"return now\n", "1: return"},
         {"save-text code\n", "1: save-text"},
         {"save-text code a b\n", "1: save-text"},
@@ -242,6 +258,23 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         std::string error;
         EXPECT_FALSE(host::parseScript(c.text, cmds, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The run's own scripts parse, so scripts/run fails on the game, not on a typo.
+TEST(HostScriptTest, TheRunScriptsParse) {
+    for (const char* name : {"scripts/run.script", "scripts/transfer.script"}) {
+        std::ifstream in(std::string(GORBLE_TEST_SOURCE_DIR) + "/" + name);
+        ASSERT_TRUE(in) << name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_TRUE(host::parseScript(text, cmds, error)) << name << ": " << error;
+        EXPECT_FALSE(cmds.empty()) << name;
     }
 }
 

@@ -247,6 +247,69 @@ TEST_F(HostRunTest, BackgroundSavesThePlayerAndTheRunEndsInTheBackground) {
     EXPECT_EQ(saves(trip.log), saves(plain.log) + 1) << "one more save for the trip to the background";
 }
 
+// A monkey line after the start-up: the seed fixes every input, the run ends cleanly with the
+// finger up and the app back, and the saved database opens with the key and passes its check.
+TEST_F(HostRunTest, AMonkeyRunIsFixedByItsSeedAndLeavesTheDatabaseWhole) {
+    const std::string script = "expect-log next screen\nmonkey 60 7\n";
+    auto inputsLine = [](const std::string& out) {
+        const auto at = out.find("monkey: 60.0 s, seed 7, ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    auto trips = [](const std::string& out) {
+        std::size_t n = 0;
+        for (auto p = out.find("host: background"); p != std::string::npos;
+             p = out.find("host: background", p + 1))
+            ++n;
+        return n;
+    };
+    HostRun first = host(script, {"--check-database"}, "monkey1");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_TRUE(has(first.out, "host: database ok (opened with the key")) << first.out;
+    EXPECT_TRUE(has(first.out, "monkey: end, ")) << first.out;
+    ASSERT_FALSE(inputsLine(first.out).empty()) << first.out;
+    auto check = query("PRAGMA integrity_check");
+    ASSERT_EQ(check.size(), 1u);
+    EXPECT_EQ(check[0][0], "ok");
+    EXPECT_EQ(query("SELECT id FROM player").size(), 1u);
+
+    std::error_code ec;
+    fs::remove_all(dir_ / "writable", ec);
+    HostRun again = host(script, {"--check-database"}, "monkey2");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(inputsLine(again.out), inputsLine(first.out));
+    EXPECT_EQ(trips(again.out), trips(first.out));
+    EXPECT_GT(trips(first.out), 1u) << "the monkey goes away and comes back";
+}
+
+// A first start played to the feeding screen, then scripts/run's second start on the same
+// folder: only the version file is asked again, neither the terms nor the prologue come back,
+// and the player is on the feeding screen with the grade and the finished prologue kept.
+TEST_F(HostRunTest, ASecondStartDownloadsNothingAndResumesOnTheFeedingScreen) {
+    HostRun first = host(
+        "expect-scene TermsScene 60\nexpect-node btn_start\nwait 1\ntap btn_start\n"
+        "expect-scene StoryScene 30\nwait 2\n"
+        "tap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\n"
+        "tap bg_panel\nwait 2.5\ntap bg_panel\nwait 2.5\ntap bg_panel\n"
+        "expect-scene GivingFoodScene 60\nexpect-node popup_tutorial\n",
+        {}, "first");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    const auto before = query("SELECT grade, next_story_id FROM player WHERE id = 1");
+    ASSERT_EQ(before.size(), 1u);
+
+    HostRun again = host(readText(RUN_AGAIN_SCRIPT), {"--check-database"}, "again");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    std::vector<std::string> screens;
+    std::istringstream lines(again.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("scene: ", 0) == 0) screens.push_back(line.substr(7));
+    EXPECT_EQ(screens, (std::vector<std::string>{"LogoScene", "GivingFoodScene"})) << again.out;
+    EXPECT_TRUE(has(again.log, "onParse[0]")) << "the version file is asked every start";
+    for (int group = 1; group <= 5; ++group)
+        EXPECT_FALSE(has(again.log, "onParse[" + std::to_string(group) + "]")) << "group " << group;
+    EXPECT_TRUE(has(again.out, "host: database ok")) << again.out;
+    EXPECT_EQ(query("SELECT grade, next_story_id FROM player WHERE id = 1"), before);
+}
+
 TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     HostRun failed = host("expect-scene NoSuchScreen 0.5\n", {}, "expect");
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
@@ -276,7 +339,8 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
 
     // node lines find the start-up screen's loading icon by name; a missing node fails
     HostRun nodes = host(
-        "expect-scene LogoScene\nexpect-node icon_loading 10\ntap icon_loading\nexpect-node no_such_node 0.5\n",
+        "expect-scene LogoScene\nexpect-node icon_loading 10\ntap icon_loading\nexpect-node no_such_node "
+        "0.5\n",
         {}, "nodes");
     EXPECT_EQ(nodes.exitCode, 1) << nodes.out;
     EXPECT_TRUE(has(nodes.out, "expect-node icon_loading: ok")) << nodes.out;

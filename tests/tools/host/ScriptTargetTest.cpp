@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/SceneTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/SceneTestSupport.h"
 
 namespace {
 
@@ -95,13 +99,21 @@ TEST_F(ScriptTargetTest, TextNodesReadTheirTextAndOthersNone) {
     button->setTitleText("OK");
     auto* box = engine::ui::EditBox::create(Size(100, 40), "");
     box->setText("typed");
+    auto* bar = engine::ui::LoadingBar::create("", 37.5f);
+    auto* image = engine::Image::create();
+    ASSERT_TRUE(image->initWithRawData(std::vector<unsigned char>(16, 255), 2, 2));
+    auto* texture = engine::TextureCache::getInstance()->addImage(image, "costume/costume_05/body.png");
+    auto* dressed = engine::Sprite::createWithTexture(texture);
+    auto* plain = engine::Sprite::create();
     struct Case {
         Node* node;
         bool has;
         const char* text;
     };
-    const Case cases[] = {{text, true, "残り 3"}, {label, true, "label"}, {button, true, "OK"},
-                          {box, true, "typed"},   {Node::create(), false, ""}};
+    const Case cases[] = {{text, true, "残り 3"}, {label, true, "label"},
+                          {button, true, "OK"},   {box, true, "typed"},
+                          {bar, true, "37.5"},    {dressed, true, "costume/costume_05/body.png"},
+                          {plain, false, ""},     {Node::create(), false, ""}};
     for (const auto& c : cases) {
         std::string out = "untouched";
         EXPECT_EQ(host::textOf(c.node, out), c.has);

@@ -1,0 +1,74 @@
+#include "Monkey.h"
+
+#include <algorithm>
+#include <random>
+
+namespace host {
+
+namespace {
+
+// Uniform in [0, 1) from the top 24 bits: the same value on every standard library.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : gen_(seed) {}
+    double unit() { return static_cast<double>(gen_() >> 8) * (1.0 / 16777216.0); }
+    double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    int count(int lo, int hi) { return lo + static_cast<int>(unit() * (hi - lo + 1)); }
+
+private:
+    std::mt19937 gen_;
+};
+
+// The longest gesture below (a background trip or a long drag), so the last one still fits.
+constexpr double kLongestGesture = 2.5;
+
+}  // namespace
+
+std::vector<MonkeyEvent> planMonkey(double seconds, std::uint32_t seed) {
+    using Kind = MonkeyEvent::Kind;
+    std::vector<MonkeyEvent> out;
+    Dice dice(seed);
+    double t = dice.between(kMonkeyMinGap, 0.5);
+    auto add = [&](Kind kind, double x, double y) { out.push_back(MonkeyEvent{kind, t, x, y}); };
+    auto point = [&](double& x, double& y) {
+        x = dice.between(0, kMonkeyWidth);
+        y = dice.between(0, kMonkeyHeight);
+    };
+    while (t + kLongestGesture < seconds) {
+        const double pick = dice.unit();
+        double x, y;
+        point(x, y);
+        if (pick < 0.55) {  // a tap
+            add(Kind::Down, x, y);
+            t += dice.between(kMonkeyMinGap, 0.2);
+            add(Kind::Up, x, y);
+        } else if (pick < 0.60) {  // a long press
+            add(Kind::Down, x, y);
+            t += dice.between(0.5, 1.5);
+            add(Kind::Up, x, y);
+        } else if (pick < 0.85) {  // a drag: a flick or a slow pull
+            double toX, toY;
+            point(toX, toY);
+            const int moves = dice.count(2, 12);
+            const double step = dice.between(kMonkeyMinGap, 0.1);
+            add(Kind::Down, x, y);
+            for (int i = 1; i <= moves; ++i) {
+                t += step;
+                const double f = static_cast<double>(i) / moves;
+                add(Kind::Move, x + (toX - x) * f, y + (toY - y) * f);
+            }
+            t += kMonkeyMinGap;
+            add(Kind::Up, toX, toY);
+        } else if (pick < 0.97) {  // the device tilted
+            add(Kind::Tilt, dice.between(-1, 1), 0);
+        } else {  // away and back
+            add(Kind::Background, 0, 0);
+            t += dice.between(0.1, 2.0);
+            add(Kind::Foreground, 0, 0);
+        }
+        t += dice.between(kMonkeyMinGap, 0.6);
+    }
+    return out;
+}
+
+}  // namespace host
