@@ -2,6 +2,7 @@
 
 #include "Manager/GameManager.h"
 #include "Service/CommonService.h"
+#include "engine/ui/Text.h"
 
 PopupCsb::PopupCsb() {
     csbName_ = "csb/common_header.csb";
@@ -49,4 +50,17 @@ void PopupCsb::onTapClose(engine::Ref*, engine::ui::Widget::TouchEventType) {
     initBtn();
     const std::function<void()> callback = closeCB_;
     if (callback) callback();
+}
+
+engine::Node* PopupCsb::windowGroup() const {
+    engine::Node* window = root_ ? root_->getChildByName("window") : nullptr;
+    return window ? window->getChildByName("group") : nullptr;
+}
+
+void PopupCsb::setOneComment(engine::Node* group, const std::string& text) {
+    if (!group) return;
+    if (engine::Node* first = group->getChildByName("Text_comment_01")) first->setVisible(false);
+    if (engine::Node* third = group->getChildByName("Text_comment_03")) third->setVisible(false);
+    if (auto* comment = dynamic_cast<engine::ui::Text*>(group->getChildByName("Text_comment_02")))
+        comment->setString(text);
 }

@@ -35,6 +35,34 @@ public:
     // popup reacts to later taps.
     void onTapClose(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
 
+protected:
+    // "window" > "group" below the root, where the framed popups keep their parts; null when
+    // either is missing.
+    engine::Node* windowGroup() const;
+    // Hides "Text_comment_01" and "Text_comment_03" below group and shows text in
+    // "Text_comment_02", the one-message layout of the framed popups.
+    static void setOneComment(engine::Node* group, const std::string& text);
+
+    // Key `key` on the button found by `name` below `under`, calling `onEnded` on this popup
+    // at the end of a touch.
+    template <typename Popup>
+    void bindBtn(int key, engine::Node* under, const std::string& name,
+                 void (Popup::*onEnded)(engine::Ref*, engine::ui::Widget::TouchEventType)) {
+        Popup* self = static_cast<Popup*>(this);
+        addBtnDefaultInfo(key, under, name);
+        registerBtnFuncEnded(key,
+                             [self, onEnded](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                                 (self->*onEnded)(sender, type);
+                             });
+    }
+    template <typename Popup>
+    void bindBtn(int key, engine::Node* under, const std::string& name, void (Popup::*onEnded)()) {
+        Popup* self = static_cast<Popup*>(this);
+        addBtnDefaultInfo(key, under, name);
+        registerBtnFuncEnded(
+            key, [self, onEnded](engine::Ref*, engine::ui::Widget::TouchEventType) { (self->*onEnded)(); });
+    }
+
 private:
     std::string mainActionBtnName_;
     std::string closeBtnName_;

@@ -13,8 +13,7 @@ CSPopupCommon::CSPopupCommon(const std::string& comment, bool twoButtons)
 bool CSPopupCommon::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    engine::Node* window = root_->getChildByName("window");
-    group_ = window ? window->getChildByName("group") : nullptr;
+    group_ = windowGroup();
     if (!group_) return false;
     addBtnEvent();
     initText();
@@ -33,20 +32,12 @@ void CSPopupCommon::playAnimation(const std::string& name, bool loop, std::funct
 
 void CSPopupCommon::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
-    registerBtnFuncEnded(1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        onTapClose(sender, type);
-    });
+    bindBtn(0, group_, "//btn_yes", &CSPopupCommon::onTapYes);
+    bindBtn(1, group_, "//btn_no", &CSPopupCommon::onTapClose);
 }
 
 void CSPopupCommon::initText() {
-    if (engine::Node* first = findInGroup("Text_comment_01")) first->setVisible(false);
-    if (engine::Node* third = findInGroup("Text_comment_03")) third->setVisible(false);
-    if (auto* comment = dynamic_cast<engine::ui::Text*>(findInGroup("Text_comment_02")))
-        comment->setString(comment_);
+    setOneComment(group_, comment_);
     engine::Node* yes = findInGroup("btn_yes");
     btnOkText_ = yes ? dynamic_cast<engine::ui::Text*>(yes->getChildByName("Text")) : nullptr;
     if (btnOkText_) btnOkText_->setString("");

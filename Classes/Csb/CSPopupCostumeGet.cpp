@@ -20,7 +20,7 @@ CSPopupCostumeGet::CSPopupCostumeGet(int costumeId, bool showRealityIcon, bool c
 bool CSPopupCostumeGet::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = CsbNodes::at(root_, {"window", "group"});
+    group_ = windowGroup();
     if (!group_) return false;
     addBtnEvent();
     initUI();
@@ -36,11 +36,8 @@ void CSPopupCostumeGet::playAnimation(const std::string& name, bool loop, std::f
 
 void CSPopupCostumeGet::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(0,
-                         [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapCostumeChange(); });
-    registerBtnFuncEnded(1, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapClose(); });
+    bindBtn(0, group_, "//btn_yes", &CSPopupCostumeGet::onTapCostumeChange);
+    bindBtn(1, group_, "//btn_no", &CSPopupCostumeGet::onTapClose);
 }
 
 void CSPopupCostumeGet::initUI() {

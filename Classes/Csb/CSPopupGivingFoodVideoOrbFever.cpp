@@ -21,7 +21,7 @@ CSPopupGivingFoodVideoOrbFever::CSPopupGivingFoodVideoOrbFever() {
 bool CSPopupGivingFoodVideoOrbFever::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = CsbNodes::at(root_, {"window", "group"});
+    group_ = windowGroup();
     if (!group_) return false;
     initUI();
     if (!superMogTime_) return false;
@@ -46,10 +46,8 @@ void CSPopupGivingFoodVideoOrbFever::initUI() {
 
 void CSPopupGivingFoodVideoOrbFever::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_close");
-    registerBtnFuncEnded(0, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapViewing(); });
-    registerBtnFuncEnded(1, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapClose(); });
+    bindBtn(0, group_, "//btn_yes", &CSPopupGivingFoodVideoOrbFever::onTapViewing);
+    bindBtn(1, group_, "//btn_close", &CSPopupGivingFoodVideoOrbFever::onTapClose);
     if (gameManager_) {
         PlayerEntity player = gameManager_->getPlayerEntity();
         if (player.available_video_count < 1) {

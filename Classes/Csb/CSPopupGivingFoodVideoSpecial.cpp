@@ -20,7 +20,7 @@ CSPopupGivingFoodVideoSpecial::CSPopupGivingFoodVideoSpecial() {
 bool CSPopupGivingFoodVideoSpecial::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = CsbNodes::at(root_, {"window", "group"});
+    group_ = windowGroup();
     if (!group_) return false;
     addBtnEvent();
     updateText();
@@ -35,18 +35,13 @@ void CSPopupGivingFoodVideoSpecial::playAnimation(const std::string& name, bool 
 
 void CSPopupGivingFoodVideoSpecial::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(0, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapViewing(); });
-    registerBtnFuncEnded(1, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapClose(); });
+    bindBtn(0, group_, "//btn_yes", &CSPopupGivingFoodVideoSpecial::onTapViewing);
+    bindBtn(1, group_, "//btn_no", &CSPopupGivingFoodVideoSpecial::onTapClose);
 }
 
 void CSPopupGivingFoodVideoSpecial::updateText() {
     const SystemWordEntity words = gameManager_ ? gameManager_->getSystemWordEntity() : SystemWordEntity{};
-    if (engine::Node* first = CsbNodes::at(group_, {"Text_comment_01"})) first->setVisible(false);
-    if (engine::Node* third = CsbNodes::at(group_, {"Text_comment_03"})) third->setVisible(false);
-    if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"Text_comment_02"})))
-        t->setString(words.video_viewing_special_text);
+    setOneComment(group_, words.video_viewing_special_text);
     if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"btn_yes", "Text"})))
         t->setString(words.video_viewing_button_word);
     if (auto* t = dynamic_cast<engine::ui::Text*>(CsbNodes::at(group_, {"btn_no", "Text"})))

@@ -16,7 +16,7 @@ CSPopupLocalNotification::CSPopupLocalNotification() {
 bool CSPopupLocalNotification::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = RankingBlock::child(root_, {"window", "group"});
+    group_ = windowGroup();
     addBtnEvent();
     updateText();
     gotoFrameAndPause(0);
@@ -30,21 +30,14 @@ void CSPopupLocalNotification::playAnimation(const std::string& name, bool loop,
 
 void CSPopupLocalNotification::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
-    registerBtnFuncEnded(1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        onTapClose(sender, type);
-    });
+    bindBtn(0, group_, "//btn_yes", &CSPopupLocalNotification::onTapYes);
+    bindBtn(1, group_, "//btn_no", &CSPopupLocalNotification::onTapClose);
 }
 
 void CSPopupLocalNotification::updateText() {
     if (!group_ || !gameManager_) return;
-    if (engine::Node* first = group_->getChildByName("Text_comment_01")) first->setVisible(false);
-    if (engine::Node* third = group_->getChildByName("Text_comment_03")) third->setVisible(false);
     const SystemWordEntity words = gameManager_->getSystemWordEntity();
-    RankingBlock::setText(group_->getChildByName("Text_comment_02"), words.push_permit_desc);
+    setOneComment(group_, words.push_permit_desc);
     RankingBlock::setText(RankingBlock::child(group_, {"btn_yes", "Text"}), words.push_permit_ok);
     RankingBlock::setText(RankingBlock::child(group_, {"btn_no", "Text"}), words.push_permit_cancel);
 }

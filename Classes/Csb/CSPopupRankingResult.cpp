@@ -73,9 +73,7 @@ void CSPopupRankingResult::playAnimation(const std::string& name, bool loop,
 
 void CSPopupRankingResult::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
+    bindBtn(0, group_, "//btn_yes", &CSPopupRankingResult::onTapYes);
     if (ButtonVane* yes = getButtonVane(0)) {
         if (answered_) {
             yes->unlock();

@@ -16,7 +16,7 @@ CSPopupRankingStart::CSPopupRankingStart() {
 bool CSPopupRankingStart::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    group_ = RankingBlock::child(root_, {"window", "group"});
+    group_ = windowGroup();
     RankingService* ranking = gameManager_ ? gameManager_->getRankingSvc() : nullptr;
     const int id = ranking ? ranking->getActiveRankingId() : -1;
     if (id >= 1)
@@ -32,13 +32,8 @@ void CSPopupRankingStart::playAnimation(const std::string& name, bool loop,
 
 void CSPopupRankingStart::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapYes(sender, type); });
-    registerBtnFuncEnded(1, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        onTapClose(sender, type);
-    });
+    bindBtn(0, group_, "//btn_yes", &CSPopupRankingStart::onTapYes);
+    bindBtn(1, group_, "//btn_no", &CSPopupRankingStart::onTapClose);
 }
 
 void CSPopupRankingStart::playIn(std::function<void()> cb) {

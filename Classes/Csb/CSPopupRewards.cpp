@@ -29,10 +29,7 @@ void CSPopupRewards::playAnimation(const std::string& name, bool loop, std::func
 
 void CSPopupRewards::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, rootNode_, "//btn_close");
-    registerBtnFuncEnded(0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
-        onTapClose(sender, type);
-    });
+    bindBtn(0, rootNode_, "//btn_close", &CSPopupRewards::onTapClose);
 }
 
 std::string CSPopupRewards::getTerm(int start, int end) {

@@ -100,15 +100,10 @@ void CSPopupSetting::initParameter() {
 
 void CSPopupSetting::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    using Type = engine::ui::Widget::TouchEventType;
-    addBtnDefaultInfo(0, group_, "//btn_terms");
-    addBtnDefaultInfo(1, group_, "//btn_license");
-    addBtnDefaultInfo(2, group_, "//btn_takeover");
-    addBtnDefaultInfo(3, group_, "//btn_close");
-    registerBtnFuncEnded(0, [this](engine::Ref* sender, Type type) { onTapPolicy(sender, type); });
-    registerBtnFuncEnded(1, [this](engine::Ref* sender, Type type) { onTapLicense(sender, type); });
-    registerBtnFuncEnded(2, [this](engine::Ref* sender, Type type) { onTapDataMigration(sender, type); });
-    registerBtnFuncEnded(3, [this](engine::Ref* sender, Type type) { onTapClose(sender, type); });
+    bindBtn(0, group_, "//btn_terms", &CSPopupSetting::onTapPolicy);
+    bindBtn(1, group_, "//btn_license", &CSPopupSetting::onTapLicense);
+    bindBtn(2, group_, "//btn_takeover", &CSPopupSetting::onTapDataMigration);
+    bindBtn(3, group_, "//btn_close", &CSPopupSetting::onTapClose);
 }
 
 void CSPopupSetting::show() {

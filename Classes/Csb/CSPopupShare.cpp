@@ -45,8 +45,7 @@ CSPopupShare::CSPopupShare(kPlace place) : place_(place) {
 bool CSPopupShare::init() {
     if (!PopupCsb::init() || !root_) return false;
     setPosition(0.f, 0.f);
-    engine::Node* window = root_->getChildByName("window");
-    group_ = window ? window->getChildByName("group") : nullptr;
+    group_ = windowGroup();
     if (!group_) return false;
     captcha_ = dynamic_cast<engine::ui::ImageView*>(group_->getChildByName("bg_captcha"));
     badge_ = group_->getChildByName("btn_fever");
@@ -105,13 +104,9 @@ void CSPopupShare::addBtnEventListener() {
 
 void CSPopupShare::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    using Type = engine::ui::Widget::TouchEventType;
-    addBtnDefaultInfo(2, group_, "//btn_twitter");
-    addBtnDefaultInfo(3, group_, "//btn_facebook");
-    addBtnDefaultInfo(4, group_, "//btn_line");
-    registerBtnFuncEnded(2, [this](engine::Ref* sender, Type type) { onTapTwitter(sender, type); });
-    registerBtnFuncEnded(3, [this](engine::Ref* sender, Type type) { onTapFacebook(sender, type); });
-    registerBtnFuncEnded(4, [this](engine::Ref* sender, Type type) { onTapLine(sender, type); });
+    bindBtn(2, group_, "//btn_twitter", &CSPopupShare::onTapTwitter);
+    bindBtn(3, group_, "//btn_facebook", &CSPopupShare::onTapFacebook);
+    bindBtn(4, group_, "//btn_line", &CSPopupShare::onTapLine);
 }
 
 void CSPopupShare::playAnimation(const std::string& name, bool loop, std::function<void()> onLastFrame) {

@@ -31,7 +31,7 @@ std::string CSPopupStage::stagePicture(int grade) {
 
 bool CSPopupStage::init() {
     if (!PopupCsb::init() || !root_) return false;
-    group_ = CsbNodes::at(root_, {"window", "group"});
+    group_ = windowGroup();
     if (!group_) return false;
     setPosition(0.f, 0.f);
     addBtnEvent();
@@ -46,10 +46,8 @@ void CSPopupStage::playAnimation(const std::string& name, bool loop, std::functi
 
 void CSPopupStage::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_yes");
-    addBtnDefaultInfo(1, group_, "//btn_no");
-    registerBtnFuncEnded(0, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapShare(); });
-    registerBtnFuncEnded(1, [this](engine::Ref*, engine::ui::Widget::TouchEventType) { onTapClose(); });
+    bindBtn(0, group_, "//btn_yes", &CSPopupStage::onTapShare);
+    bindBtn(1, group_, "//btn_no", &CSPopupStage::onTapClose);
 }
 
 void CSPopupStage::initText() {

@@ -10,7 +10,7 @@ CSPopupTerms::CSPopupTerms() {
 
 bool CSPopupTerms::init() {
     if (!PopupCsb::init() || !root_) return false;
-    group_ = CsbNodes::at(root_, {"window", "group"});
+    group_ = windowGroup();
     if (!group_) return false;
     setPosition(0.f, 0.f);
     addBtnEvent();
@@ -25,11 +25,8 @@ void CSPopupTerms::playAnimation(const std::string& name, bool loop, std::functi
 
 void CSPopupTerms::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    using Type = engine::ui::Widget::TouchEventType;
-    addBtnDefaultInfo(0, group_, "//btn_terms");
-    addBtnDefaultInfo(1, group_, "//btn_start");
-    registerBtnFuncEnded(0, [this](engine::Ref* sender, Type type) { onTapTerm(sender, type); });
-    registerBtnFuncEnded(1, [this](engine::Ref* sender, Type type) { onTapStart(sender, type); });
+    bindBtn(0, group_, "//btn_terms", &CSPopupTerms::onTapTerm);
+    bindBtn(1, group_, "//btn_start", &CSPopupTerms::onTapStart);
 }
 
 void CSPopupTerms::initText() {

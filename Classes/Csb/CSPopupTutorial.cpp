@@ -28,8 +28,7 @@ CSPopupTutorial::CSPopupTutorial() {
 
 bool CSPopupTutorial::init() {
     if (!PopupCsb::init() || !root_) return false;
-    engine::Node* window = root_->getChildByName("window");
-    group_ = window ? window->getChildByName("group") : nullptr;
+    group_ = windowGroup();
     if (!group_) return false;
     setPosition(0.f, 0.f);
     addBtnEvent();
@@ -53,9 +52,7 @@ void CSPopupTutorial::playAnimation(const std::string& name, bool loop, std::fun
 
 void CSPopupTutorial::addBtnEvent() {
     PopupCsb::addBtnEvent();
-    addBtnDefaultInfo(0, group_, "//btn_no");
-    registerBtnFuncEnded(
-        0, [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onTapNext(sender, type); });
+    bindBtn(0, group_, "//btn_no", &CSPopupTutorial::onTapNext);
 }
 
 void CSPopupTutorial::initUI() {

@@ -26,8 +26,6 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
 
 ClosetScene* ClosetScene::createScene(kCostumeTabType tab) {
@@ -102,17 +100,7 @@ void ClosetScene::setButtons() {
 }
 
 void ClosetScene::initTouchEvent() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    addScreenTouchListener(this);
 }
 
 bool ClosetScene::onTouchBegan(engine::Touch*, engine::Event*) {

@@ -9,8 +9,6 @@
 #include "Scene/ClosetScene.h"
 #include "Scene/SceneFactory.h"
 #include "Service/CostumeService.h"
-#include "engine/scene/EventDispatcher.h"
-#include "engine/scene/EventListenerTouchOneByOne.h"
 
 GachaScene* GachaScene::createScene() {
     return create_func<GachaScene>::create();
@@ -44,17 +42,7 @@ void GachaScene::initCsb() {
 }
 
 void GachaScene::initTouchEvent() {
-    auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    addScreenTouchListener(this);
     if (CSPopupCostumeGet* popup = gacha_ ? gacha_->getCSPopupCostumeGet() : nullptr) {
         popup->setOnTapCostumeChangeCB([this] { changeCostume(); });
         // back at once: the popup plays no closing animation

@@ -31,6 +31,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Touch.h"
+#include "support/StartedGame.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -174,13 +175,7 @@ bool prepare(const std::string& dir) {
     files->setDefaultResourceRootPath(GORBLE_BENCH_ASSETS_DIR);
     files->setSearchPaths({"csb", "sound/bgm", "sound/se", "material"});
     FileScramble::installReadFilter();
-    GameManager* gm = GameManager::getInstance();
-    gm->init();
-    PlayerEntity player = gm->getPlayerEntity();
-    player.tutorial_phase = TutorialService::kPhaseFinished;
-    player.grade = 1;
-    gm->setPlayerEntity(player);
-    gm->getTutorialSvc()->updatePhase();
+    startPastTutorial();
     OrbFoodField::setAccelerometerReader([] { return 0.6f; });
     return true;
 }

@@ -26,6 +26,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "support/RatioReporter.h"
+#include "support/StartedGame.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,13 +35,7 @@ constexpr float kFrame = 1.f / 30.f;
 constexpr double kFrameBudgetNs = 16.7e6;
 
 GivingFoodScene* buildBusyScreen() {
-    GameManager* gm = GameManager::getInstance();
-    gm->init();
-    PlayerEntity player = gm->getPlayerEntity();
-    player.tutorial_phase = TutorialService::kPhaseFinished;
-    player.grade = 1;
-    gm->setPlayerEntity(player);
-    gm->getTutorialSvc()->updatePhase();
+    GameManager* gm = startPastTutorial();
     const GivingFoodParameterEntity param = gm->getGivingFoodParameterEntity();
     std::vector<PlayerMogEntity> mogs;
     for (int i = 0; i < param.food_mog_max; ++i) mogs.push_back({i, 1 + i % 5, 320.f, 1300.f});

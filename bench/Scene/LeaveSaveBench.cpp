@@ -13,6 +13,7 @@
 #include "Scene/SceneFactory.h"
 #include "Service/TutorialService.h"
 #include "support/RatioReporter.h"
+#include "support/StartedGame.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,13 +23,7 @@ constexpr double kFrameBudgetMs = 16.7;  // the run's unit
 constexpr int kMogs = 10000;
 
 GivingFoodScene* buildScreenWithMogs() {
-    GameManager* gm = GameManager::getInstance();
-    gm->init();
-    PlayerEntity player = gm->getPlayerEntity();
-    player.tutorial_phase = TutorialService::kPhaseFinished;
-    player.grade = 1;
-    gm->setPlayerEntity(player);
-    gm->getTutorialSvc()->updatePhase();
+    GameManager* gm = startPastTutorial();
     std::vector<PlayerMogEntity> mogs;
     mogs.reserve(kMogs);
     for (int i = 0; i < kMogs; ++i) mogs.push_back({i, 1 + i % 5, 320.f, 1300.f});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Base/FileScramble.h"
 #include "engine/base/AutoreleasePool.h"
@@ -19,6 +20,16 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
 #include "support/TempDir.h"
+
+// The direct children of `node` of type T, in child order; empty for a null node.
+template <typename T>
+std::vector<T*> childrenOf(engine::Node* node) {
+    std::vector<T*> out;
+    if (!node) return out;
+    for (engine::Node* child : node->getChildren())
+        if (auto* typed = dynamic_cast<T*>(child)) out.push_back(typed);
+    return out;
+}
 
 // Sound effects started since the audio engine's reset whose path ends in `suffix` (played
 // ones count after they have ended).

@@ -37,22 +37,13 @@ protected:
     void SetUp() override {
         servicetest::World::SetUp();
         if (HasFatalFailure()) return;
-        auto* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
-        files->setSearchPaths({"sound/se"});
-        FileScramble::installReadFilter();
-        engine::AudioEngine::getInstance()->reset();
+        readPackedAssets(GORBLE_TEST_ASSETS_DIR, {"sound/se"});
         scene_ = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene_);
         steps(1);
     }
     void TearDown() override {
-        engine::Director::getInstance()->reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::getInstance()->removeUnusedTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
+        clearScreenEngine();
         servicetest::World::TearDown();
     }
 

@@ -8,6 +8,7 @@
 
 namespace {
 
+using nativetest::notificationCalls;
 using rankingtest::RankingWorld;
 
 class CSPopupLocalNotificationTest : public RankingWorld {
@@ -15,14 +16,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(nativetest::startJavaSide());
         RankingWorld::SetUp();
-    }
-    // The notification calls the Java side recorded, oldest first.
-    static std::vector<std::string> notificationCalls() {
-        std::vector<std::string> out;
-        for (const std::string& call : testjvm::recorded())
-            if (call.rfind("onInitNotification", 0) == 0 || call.rfind("onSetSubscription", 0) == 0)
-                out.push_back(call);
-        return out;
     }
     void tap(float x, float y) {
         view_->handleTouchBegan(1, engine::Vec2(x, 1136.f - y));

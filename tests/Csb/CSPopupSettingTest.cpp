@@ -15,6 +15,7 @@
 
 namespace {
 
+using nativetest::notificationCalls;
 using servicetest::writeMaster;
 
 class CSPopupSettingTest : public widgettest::WidgetWorld {
@@ -78,13 +79,6 @@ protected:
         const engine::Vec2 at =
             slider->convertToWorldSpace(engine::Vec2(size.width * fraction, size.height * 0.5f));
         tap(at.x, at.y);
-    }
-    static std::vector<std::string> notificationCalls() {
-        std::vector<std::string> out;
-        for (const std::string& call : testjvm::recorded())
-            if (call.rfind("onInitNotification", 0) == 0 || call.rfind("onSetSubscription", 0) == 0)
-                out.push_back(call);
-        return out;
     }
 
     int moves_ = 0;

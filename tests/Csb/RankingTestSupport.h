@@ -134,14 +134,6 @@ protected:
         for (const std::string& name : path) node = node ? node->getChildByName(name) : nullptr;
         return node;
     }
-    template <typename T>
-    static std::vector<T*> childrenOf(engine::Node* node) {
-        std::vector<T*> out;
-        if (!node) return out;
-        for (engine::Node* child : node->getChildren())
-            if (auto* typed = dynamic_cast<T*>(child)) out.push_back(typed);
-        return out;
-    }
 };
 
 }  // namespace rankingtest

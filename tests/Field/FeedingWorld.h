@@ -45,21 +45,13 @@ protected:
     void SetUp() override {
         servicetest::World::SetUp();
         if (HasFatalFailure()) return;
-        auto* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
-        files->setSearchPaths({"csb", "csb/main_ui", "csb/sd_chara", "csb/cut", "sound/bgm", "sound/se"});
-        FileScramble::installReadFilter();
-        engine::AudioEngine::getInstance()->reset();
+        readPackedAssets(GORBLE_TEST_ASSETS_DIR,
+                         {"csb", "csb/main_ui", "csb/sd_chara", "csb/cut", "sound/bgm", "sound/se"});
         writeFeedingMasters(Params{});
     }
 
     void TearDown() override {
-        engine::Director::getInstance()->reset();
-        engine::MainThreadQueue::instance().clear();
-        engine::AutoreleasePool::instance().drain();
-        engine::TextureCache::getInstance()->removeUnusedTextures();
-        engine::AudioEngine::getInstance()->reset();
-        engine::FileUtils::getInstance()->reset();
+        clearScreenEngine();
         servicetest::World::TearDown();
     }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Native/NativeEntryPoints.h"
 #include "engine/jni/TestJvm.h"
 
@@ -15,6 +18,15 @@ inline ::testing::AssertionResult startJavaSide() {
     if (!bound) return ::testing::AssertionFailure() << "the activity's natives were not bound";
     testjvm::reset();
     return ::testing::AssertionSuccess();
+}
+
+// The notification calls the Java side recorded (set-up and subscription), oldest first.
+inline std::vector<std::string> notificationCalls() {
+    std::vector<std::string> out;
+    for (const std::string& call : testjvm::recorded())
+        if (call.rfind("onInitNotification", 0) == 0 || call.rfind("onSetSubscription", 0) == 0)
+            out.push_back(call);
+    return out;
 }
 
 }  // namespace nativetest

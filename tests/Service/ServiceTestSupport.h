@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Base/FileScramble.h"
 #include "DataModel/DAO/DatabaseFile.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
@@ -19,7 +20,10 @@
 #include "Utils/QVUtils.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/device/AudioEngine.h"
 #include "engine/device/MessageBox.h"
+#include "engine/files/FileUtils.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 
@@ -120,6 +124,26 @@ protected:
         managertest::initPlayerTables();
 
         writeDefaultMasters();
+    }
+
+    // Packaged files read from the packed assets at `root` through `searchPaths`, unscrambled as
+    // the game reads them, with the audio state fresh: the set-up of the screen tests' worlds.
+    static void readPackedAssets(const std::string& root, std::vector<std::string> searchPaths) {
+        auto* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(root);
+        files->setSearchPaths(std::move(searchPaths));
+        FileScramble::installReadFilter();
+        engine::AudioEngine::getInstance()->reset();
+    }
+    // What a screen leaves in the engine (its scene, queued tasks, released objects, unused
+    // textures, sounds, file settings), cleared before this world's own tear-down.
+    static void clearScreenEngine() {
+        engine::Director::getInstance()->reset();
+        engine::MainThreadQueue::instance().clear();
+        engine::AutoreleasePool::instance().drain();
+        engine::TextureCache::getInstance()->removeUnusedTextures();
+        engine::AudioEngine::getInstance()->reset();
+        engine::FileUtils::getInstance()->reset();
     }
 
     void TearDown() override {

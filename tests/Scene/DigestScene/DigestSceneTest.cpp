@@ -66,6 +66,18 @@ protected:
         return screen_;
     }
 
+    // The screen entered with `count` orbs of food 1 in a row, held still; the orbs' places,
+    // for a drag through them (empty when the screen was not built).
+    std::vector<engine::Vec2> enterWithRowOf(int count) {
+        std::vector<std::pair<int, engine::Vec2>> mogs;
+        for (int i = 0; i < count; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
+        std::vector<engine::Vec2> at;
+        if (!enter(records(mogs))) return at;
+        field()->getPhysicsWorld()->setSpeed(0.f);
+        for (OrbFood* o : orbs()) at.push_back(o->getPosition());
+        return at;
+    }
+
     OrbFoodField* field() const { return screen_->getOrbFoodField(); }
     int mode() const { return field()->getGameModeType(); }
     engine::ui::Button* backButton() const { return screen_->getCSDigestFooter()->getBtnGivingFood(); }
@@ -231,14 +243,10 @@ TEST_F(DigestSceneTest, CaloriesShowWithThousandsSeparators) {
 }
 
 TEST_F(DigestSceneTest, ChainBalloonFollowsTheChain) {
-    std::vector<std::pair<int, engine::Vec2>> mogs;
-    for (int i = 0; i < 6; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
-    ASSERT_NE(enter(records(mogs)), nullptr);
-    field()->getPhysicsWorld()->setSpeed(0.f);
+    const std::vector<engine::Vec2> at = enterWithRowOf(6);
+    ASSERT_EQ(at.size(), 6u);
     CSDigestCharaBalloon* balloon = screen_->getCSDigestFooter()->getCharaBalloon();
     ASSERT_NE(balloon, nullptr);
-    std::vector<engine::Vec2> at;
-    for (OrbFood* o : orbs()) at.push_back(o->getPosition());
     down(at[0]);
     for (int i = 1; i < 4; ++i) move(at[i]);
     steps(2);
@@ -330,12 +338,8 @@ TEST_F(DigestSceneTest, GaugeFullMoveWaitsForTheFeverAndTheDigestion) {
 }
 
 TEST_F(DigestSceneTest, GaugeFullMoveWaitsForTheLastLightBalls) {
-    std::vector<std::pair<int, engine::Vec2>> mogs;
-    for (int i = 0; i < 5; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
-    ASSERT_NE(enter(records(mogs)), nullptr);
-    field()->getPhysicsWorld()->setSpeed(0.f);
-    std::vector<engine::Vec2> at;
-    for (OrbFood* o : orbs()) at.push_back(o->getPosition());
+    const std::vector<engine::Vec2> at = enterWithRowOf(5);
+    ASSERT_EQ(at.size(), 5u);
     drag(at);
     GameManager::getInstance()->getDigestSvc()->setIsGaugeMax(true);
     steps(2);
@@ -351,12 +355,8 @@ TEST_F(DigestSceneTest, LeavingHandsThePendingRankingCountsOverBeforeTheSave) {
     GameManager::destroy();
     start();
     setPhase(TutorialService::kPhaseFinished);
-    std::vector<std::pair<int, engine::Vec2>> mogs;
-    for (int i = 0; i < 5; ++i) mogs.push_back({1, {60.f + 80.f * i, 400.f}});
-    ASSERT_NE(enter(records(mogs)), nullptr);
-    field()->getPhysicsWorld()->setSpeed(0.f);
-    std::vector<engine::Vec2> at;
-    for (OrbFood* o : orbs()) at.push_back(o->getPosition());
+    const std::vector<engine::Vec2> at = enterWithRowOf(5);
+    ASSERT_EQ(at.size(), 5u);
     drag(at);
     seconds(2.6f);  // every ball has landed; the pop-up has not closed yet
     ASSERT_EQ(field()->getRankingFoodIds().size(), 5u);

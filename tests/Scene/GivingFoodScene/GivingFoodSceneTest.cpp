@@ -52,13 +52,6 @@ protected:
         if (screen_) runScene(screen_);
         return screen_;
     }
-    template <typename T>
-    static std::vector<T*> childrenOf(engine::Node* parent) {
-        std::vector<T*> out;
-        for (engine::Node* child : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-        return out;
-    }
     static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
 
     GivingFoodScene* screen_ = nullptr;

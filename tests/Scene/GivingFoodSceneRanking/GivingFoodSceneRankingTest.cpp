@@ -100,13 +100,6 @@ protected:
         return screen_;
     }
     static RankingService* ranking() { return GameManager::getInstance()->getRankingSvc(); }
-    template <typename T>
-    static std::vector<T*> childrenOf(engine::Node* parent) {
-        std::vector<T*> out;
-        for (engine::Node* child : parent->getChildren())
-            if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-        return out;
-    }
     static int foodsOf(GivingFoodField* field, int id) {
         int n = 0;
         for (GivingFood* food : field->getFoods()) n += food->getFoodId() == id ? 1 : 0;

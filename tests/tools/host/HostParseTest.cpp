@@ -1,6 +1,7 @@
 // The host's command line and script language.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
                        "--data",
                        "d",
                        "--log",
-                       "l"},
+                       "l",
+                       "--language",
+                       "ja"},
                       o, error, help))
         << error;
     EXPECT_FALSE(help);
@@ -63,6 +66,7 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.assetsDir, "a");
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.logFile, "l");
+    EXPECT_EQ(o.language, "ja");
 
     HostOptions d;
     ASSERT_TRUE(parse({"--no-stand-in"}, d, error, help));
@@ -92,6 +96,7 @@ TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheirReason) {
         {{"--no-stand-in", "--fail", "/api/st=500"}, "needs the stand-in"},
         {{"--writable", ""}, "needs a value"},
         {{"--speed", "2"}, "unknown argument"},
+        {{"--language"}, "needs a value"},
     };
     for (const auto& c : cases) {
         HostOptions o;
@@ -253,6 +258,23 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         std::string error;
         EXPECT_FALSE(host::parseScript(c.text, cmds, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The run's own scripts parse, so scripts/run fails on the game, not on a typo.
+TEST(HostScriptTest, TheRunScriptsParse) {
+    for (const char* name : {"scripts/run.script", "scripts/transfer.script"}) {
+        std::ifstream in(std::string(GORBLE_TEST_SOURCE_DIR) + "/" + name);
+        ASSERT_TRUE(in) << name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_TRUE(host::parseScript(text, cmds, error)) << name << ": " << error;
+        EXPECT_FALSE(cmds.empty()) << name;
     }
 }
 
