@@ -7,8 +7,10 @@
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
+    // never destroyed: nodes that outlive the static destructors may still hold its textures,
+    // and what it holds at exit stays reachable instead of counting as leaked
+    static TextureCache* cache = new TextureCache();
+    return cache;
 }
 
 std::map<std::string, Texture2D*>::const_iterator TextureCache::find(const std::string& key) const {
