@@ -310,6 +310,31 @@ TEST_F(HostRunTest, ASecondStartDownloadsNothingAndResumesOnTheFeedingScreen) {
     EXPECT_EQ(query("SELECT grade, next_story_id FROM player WHERE id = 1"), before);
 }
 
+TEST_F(HostRunTest, TheWholeRunPlaysEveryScreenThenASecondStartResumesWhereItLeft) {
+    // the run's screenshots and noted texts go to this test's folder
+    const fs::path runDir = dir_ / "build" / "run";
+    fs::create_directories(runDir);
+    std::string script = readText(RUN_SCRIPT);
+    for (std::size_t at = 0; (at = script.find("build/run/", at)) != std::string::npos;) {
+        script.replace(at, 10, runDir.string() + "/");
+        at += runDir.string().size() + 1;
+    }
+    HostRun whole = host(script, {}, "whole");
+    ASSERT_EQ(whole.exitCode, 0) << whole.out;
+    EXPECT_FALSE(has(whole.log, "(not built)"));
+    for (const char* screen : {"TermsScene", "StoryScene", "GivingFoodScene", "DigestScene", "RankingScene",
+                               "ClosetScene", "GachaScene", "DataMigrationScene"})
+        EXPECT_TRUE(has(whole.out, std::string("scene: ") + screen)) << screen;
+    for (const char* shot : {"terms", "story", "feeding", "digestion", "ranking", "closet", "gacha"})
+        EXPECT_TRUE(fs::exists(runDir / (std::string(shot) + ".png"))) << shot;
+    EXPECT_EQ(query("SELECT tutorial_phase FROM player WHERE id = 1"),
+              (std::vector<std::vector<std::string>>{{"10"}}));
+
+    HostRun again = host(readText(RUN_AGAIN_SCRIPT), {"--check-database"}, "again");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_TRUE(has(again.out, "host: database ok")) << again.out;
+}
+
 TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     HostRun failed = host("expect-scene NoSuchScreen 0.5\n", {}, "expect");
     EXPECT_EQ(failed.exitCode, 1) << failed.out;
