@@ -32,7 +32,7 @@ void TermsScene::initCsb() {
     background_ = CSTermsScene::create();
     if (background_) wrap->addChild(background_, 0);
     popup_ = create_func<CSPopupTerms>::create();
-    if (popup_) wrap->addChild(popup_, 2);
+    if (popup_) wrap->addChild(popup_.get(), 2);
 }
 
 void TermsScene::initTouchEvent() {

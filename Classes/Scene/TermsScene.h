@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Base/SceneVane.h"
+#include "Csb/CSPopupTerms.h"
+#include "engine/base/WeakRef.h"
 
 class CSGivingFoodBannerArea;
-class CSPopupTerms;
 class CSTermsScene;
 namespace engine {
 class Event;
@@ -32,7 +33,8 @@ public:
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
     virtual CSTermsScene* getCSTermsScene() const { return background_; }
     virtual void setCSTermsScene(CSTermsScene* background) { background_ = background; }
-    virtual CSPopupTerms* getCSPopupTerms() const { return popup_; }
+    // null once the popup has removed itself
+    virtual CSPopupTerms* getCSPopupTerms() const { return popup_.get(); }
     virtual void setCSPopupTerms(CSPopupTerms* popup) { popup_ = popup; }
     virtual CSGivingFoodBannerArea* getCSGivingFoodBannerArea() const { return bannerArea_; }
     virtual void setCSGivingFoodBannerArea(CSGivingFoodBannerArea* area) { bannerArea_ = area; }
@@ -46,6 +48,6 @@ private:
 
     // children of the wrap node
     CSTermsScene* background_ = nullptr;
-    CSPopupTerms* popup_ = nullptr;
+    engine::WeakRef<CSPopupTerms> popup_;
     CSGivingFoodBannerArea* bannerArea_ = nullptr;
 };

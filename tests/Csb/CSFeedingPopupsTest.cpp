@@ -66,6 +66,7 @@ TEST_F(FeedingPopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
         editPlayer([&](PlayerEntity& p) { p.available_video_count = c.videosLeft; });
         CSPopupGivingFoodVideoOrbFever* popup = CSPopupGivingFoodVideoOrbFever::create();
         ASSERT_NE(popup, nullptr);
+        popup->retain();  // kept past its own removal, to look at it
         scene_->addChild(popup);
         EXPECT_EQ(textAt(popup, {"Text_number_02"}),
                   std::to_string(std::max(c.videosLeft, 0)) + "/" +
@@ -80,6 +81,7 @@ TEST_F(FeedingPopupTest, OrbFeverOfferSpendsAVideoOnlyWhenOneStarts) {
         runFor(0.6f);
         EXPECT_EQ(popup->getParent() == nullptr, !c.locked);
         if (popup->getParent()) popup->removeFromParent();
+        popup->release();
     }
 }
 
@@ -89,12 +91,14 @@ TEST_F(FeedingPopupTest, SpecialOfferNeverSpendsAVideo) {
     for (int i = 0; i < 3; ++i) {
         CSPopupGivingFoodVideoSpecial* popup = CSPopupGivingFoodVideoSpecial::create();
         ASSERT_NE(popup, nullptr);
+        popup->retain();  // kept past its own removal, to look at it
         scene_->addChild(popup);
         EXPECT_TRUE(popup->getButton(0)->isEnabled());
         EXPECT_EQ(textAt(popup, {"Text_comment_02"}), "special?");
         popup->onTapViewing();
         runFor(0.6f);
         EXPECT_EQ(popup->getParent(), nullptr);
+        popup->release();
     }
     EXPECT_EQ(GameManager::getInstance()->getPlayerEntity().available_video_count, 1);
 }
@@ -172,6 +176,7 @@ TEST_F(FeedingPopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
         engine::AudioEngine::getInstance()->reset();
         CSPopupCostumeGet* popup = CSPopupCostumeGet::create(3);
         ASSERT_NE(popup, nullptr);
+        popup->retain();  // kept past its own removal, to look at it
         scene_->addChild(popup);
         EXPECT_FALSE(CsbNodes::at(group(popup), {"reality_icon"})->isVisible());
         ASSERT_NE(popup->getCSClosetCostumePanel(), nullptr);
@@ -195,6 +200,7 @@ TEST_F(FeedingPopupTest, CostumeWonPopupReportsAndNeverClosesItself) {
         popup->playOut();
         runFor(1.f);
         EXPECT_EQ(popup->getParent(), nullptr);
+        popup->release();
     }
 }
 

@@ -153,6 +153,7 @@ TEST_F(CSRankingResultTest, OnlyARealPlaceUnlocksTheButton) {
     for (const Case& c : cases) {
         CSPopupRankingResult* popup = open(CSPopupRankingResult::create());
         ASSERT_NE(popup, nullptr);
+        popup->retain();  // kept past its own removal, to look at it
         int yes = 0;
         popup->setOnTapYesBtnCB([&yes] { ++yes; });
         NativeExt::LobiNativeBridge::cbGetRankingList(c.reply);
@@ -164,6 +165,7 @@ TEST_F(CSRankingResultTest, OnlyARealPlaceUnlocksTheButton) {
         EXPECT_EQ(yes, c.unlocked ? 1 : 0) << c.name;
         steps(20);
         popup->removeFromParent();
+        popup->release();
         NativeExt::LobiNativeBridge::clearCallbacks();
     }
 }

@@ -3,8 +3,9 @@
 namespace engine {
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
+    // never destroyed, as the texture cache: what it holds at exit stays reachable
+    static SpriteFrameCache* cache = new SpriteFrameCache();
+    return cache;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

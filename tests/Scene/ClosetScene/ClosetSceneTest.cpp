@@ -310,10 +310,12 @@ TEST_F(ClosetPopupTest, TappedCostumeOpensItsPopupAtOnce) {
 TEST_F(ClosetPopupTest, PutOnWearsItInMemoryAndCloseOnlyCloses) {
     CSPopupCostumeGet* popup = openSecond();
     ASSERT_NE(popup, nullptr);
+    popup->retain();  // kept past its own removal, to look at it
     tapNode(popup->getButton(1));
     ButtonVane::initBtn();
     steps(40);
     EXPECT_EQ(popup->getParent(), nullptr);
+    popup->release();
     EXPECT_FALSE(closet_->isMoveLatched());
     EXPECT_EQ(gm_->getPlayerEntity().equipment_costume_id, 1);
 

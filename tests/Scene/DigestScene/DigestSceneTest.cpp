@@ -296,6 +296,7 @@ TEST_F(DigestSceneTest, VideoOfferIsShownOncePerVisitWhenTheBowlRunsLow) {
     ASSERT_EQ(built, 1);
     PopupCsb* popup = screen_->getCSPopupGivingFoodVideoOrbFever();
     ASSERT_NE(popup, nullptr);
+    popup->retain();  // kept past its own removal, to look at it
     EXPECT_EQ(popup->getParent(), screen_);
     EXPECT_EQ(popup->getLocalZOrder(), 15);
     EXPECT_FALSE(screen_->isOfferAllowed());
@@ -305,6 +306,7 @@ TEST_F(DigestSceneTest, VideoOfferIsShownOncePerVisitWhenTheBowlRunsLow) {
     screen_->onVideoAdFailedToStart();
     steps(30);
     EXPECT_EQ(popup->getParent(), nullptr);
+    popup->release();
     EXPECT_EQ(screen_->getCSPopupGivingFoodVideoOrbFever(), nullptr);
     screen_->onVideoAdFailedToStart();  // after the popup has gone: nothing to touch
 }

@@ -217,6 +217,7 @@ TEST_F(FeedingScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     ASSERT_NE(enterAgain(), nullptr);
     CSPopupStage* popup = screen_->getCSPopupStage();
     ASSERT_NE(popup, nullptr);
+    popup->retain();  // kept past its own removal, to look at it
     EXPECT_EQ(popup->getParent(), screen_);
     EXPECT_EQ(popup->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
     EXPECT_FALSE(GameManager::getInstance()->getStorySvc()->getIsShowStagePopup());
@@ -231,6 +232,7 @@ TEST_F(FeedingScreenTest, NewStagePopupHoldsTheFieldUntilClosed) {
     runFor(1.f);
     EXPECT_FALSE(screen_->getGivingFoodField()->getIsShowPopup());
     EXPECT_EQ(popup->getParent(), nullptr);
+    popup->release();
     EXPECT_EQ(screen_->getCSPopupStage(), nullptr);
 }
 

@@ -117,7 +117,7 @@ TEST_F(TermsSceneTest, TermsTwiceThenStartMovesOnlyAfterOut) {
     steps(10);  // "out"
     EXPECT_TRUE(screen->isMoveLatched());
     EXPECT_TRUE(logged("[TermsScene] next screen: StoryScene"));
-    EXPECT_EQ(screen->getCSPopupTerms()->getParent(), nullptr);
+    EXPECT_EQ(screen->getCSPopupTerms(), nullptr) << "removed and freed after \"out\"";
 
     const PlayerEntity after = GameManager::getInstance()->getPlayerEntity();
     EXPECT_EQ(after.tutorial_phase, before.tutorial_phase) << "consent is not stored";
