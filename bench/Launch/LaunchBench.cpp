@@ -1,10 +1,10 @@
 // From the launch of the game (the host process: Java VM, stand-in, the game's start) to the
 // first frame of the feeding screen: a first start that downloads and imports the whole sample
 // master data on loopback (through the terms screen and the prologue, tapped at once), and a
-// later start on the folder it left, with nothing to download (the version file only). Each iteration is timed from
-// the process start to the host's line that the feeding screen has entered; the run's end
-// (the last save, the VM's shutdown) is not. Ends with `ratio launch_budget <time / 1 s>` and
-// `ratio relaunch_budget <time / 1 s>`.
+// later start on the folder it left, with nothing to download (the version file only). Each iteration is
+// timed from the process start to the host's line that the feeding screen has entered; the run's end (the
+// last save, the VM's shutdown) is not. Ends with `ratio launch_budget <time / 1 s>` and `ratio
+// relaunch_budget <time / 1 s>`.
 
 #include <benchmark/benchmark.h>
 
@@ -44,9 +44,10 @@ std::string g_root;  // this run's folder
 double launch(const fs::path& dir, const std::string& script) {
     const fs::path scriptFile = dir / "launch.script";
     std::ofstream(scriptFile) << script;
-    const std::string cmd = std::string("'") + GORBLE_HOST_PATH + "' --fast --writable '" + (dir / "writable").string() +
-                            "' --store '" + (dir / "store").string() + "' --log '" + (dir / "engine.log").string() +
-                            "' --script '" + scriptFile.string() + "' 2>/dev/null";
+    const std::string cmd = std::string("'") + GORBLE_HOST_PATH + "' --fast --writable '" +
+                            (dir / "writable").string() + "' --store '" + (dir / "store").string() +
+                            "' --log '" + (dir / "engine.log").string() + "' --script '" +
+                            scriptFile.string() + "' 2>/dev/null";
     const auto start = std::chrono::steady_clock::now();
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return -1;
