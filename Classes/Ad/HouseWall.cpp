@@ -29,7 +29,8 @@ std::string orderScript(const std::string& word) {
 }  // namespace
 
 const char* HouseWall::categoryWord(int category) {
-    return category >= 0 && category < kCategoryCount ? kCategoryWords[category] : kCategoryWords[kCategoryOthers];
+    return category >= 0 && category < kCategoryCount ? kCategoryWords[category]
+                                                      : kCategoryWords[kCategoryOthers];
 }
 
 void HouseWall::setCategory(kCategory category) {
@@ -47,8 +48,8 @@ bool HouseWall::isStoreLink(const std::string& url) {
     // a package name: letters, digits, '_' and '.'
     for (std::size_t i = kPrefix.size(); i < url.size(); ++i) {
         const char c = url[i];
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '.';
         if (!ok) return false;
     }
     return true;
@@ -112,7 +113,9 @@ bool HouseWall::init() {
         if (auto* button = dynamic_cast<engine::ui::Button*>(close->findChildByName("//Button_1"))) {
             button->setAnchorPoint(engine::Vec2(1.f, 1.f));
             button->addTouchEventListener(
-                [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { onCloseWall(sender, type); });
+                [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+                    onCloseWall(sender, type);
+                });
         }
         close->setPosition(win.width - scale * 10.f, win.height - scale * 13.f);
         close->setScale(scale);
@@ -165,7 +168,8 @@ void HouseWall::show() {
     const float height = getBaseWinSize().height;
     stopAllActions();
     setPosition(0.f, -height);
-    runAction(engine::EaseExponentialOut::create(engine::MoveTo::create(kSlideSeconds, engine::Vec2(0.f, 0.f))));
+    runAction(
+        engine::EaseExponentialOut::create(engine::MoveTo::create(kSlideSeconds, engine::Vec2(0.f, 0.f))));
 }
 
 void HouseWall::onCloseWall(engine::Ref*, engine::ui::Widget::TouchEventType type) {

@@ -77,10 +77,10 @@ InfeedAdNode::ImageIncludedState* InfeedAdNode::ImageIncludedState::create(Infee
     auto* state = new ImageIncludedState();
     state->autorelease();
     state->setTargetNode(target);
-    state->setUrl(buildRequestUrl(AppSettings::getInstance()->getInfeedAdHost(), gorble::build::kInfeedAdAppToken,
-                                  NativeExt::CommonNativeBridge::getDeviceModel(),
-                                  NativeExt::CommonNativeBridge::getUserIdentifiers(),
-                                  NativeExt::CommonNativeBridge::getOSVersion()));
+    state->setUrl(buildRequestUrl(
+        AppSettings::getInstance()->getInfeedAdHost(), gorble::build::kInfeedAdAppToken,
+        NativeExt::CommonNativeBridge::getDeviceModel(), NativeExt::CommonNativeBridge::getUserIdentifiers(),
+        NativeExt::CommonNativeBridge::getOSVersion()));
     return state;
 }
 
@@ -204,7 +204,9 @@ void InfeedAdNode::getInfeedAd() {
     BaseState* state = state_;
     infoRequest_ = ApiCenter::getInstance()->getData(
         state->getUrl(), headers,
-        [state](HttpClient* client, HttpResponse* response) { state->onCompleteGettingInfeedInfo(client, response); },
+        [state](HttpClient* client, HttpResponse* response) {
+            state->onCompleteGettingInfeedInfo(client, response);
+        },
         0, false);
 }
 
@@ -323,8 +325,9 @@ void InfeedAdNode::doPostRefreshFuncIfPossible() {
     titleLabel_->stopAllActions();
     const engine::Vec2 rest(titleDefPosX_, titleLabel_->getPositionY());
     engine::Action* scroll = engine::Sequence::create(
-        engine::Place::create(rest), engine::DelayTime::create(2.f), engine::MoveBy::create(d, engine::Vec2(-3.f * w, 0.f)),
-        engine::Place::create(rest), engine::DelayTime::create(2.f), engine::MoveBy::create(d, engine::Vec2(-3.f * w, 0.f)),
+        engine::Place::create(rest), engine::DelayTime::create(2.f),
+        engine::MoveBy::create(d, engine::Vec2(-3.f * w, 0.f)), engine::Place::create(rest),
+        engine::DelayTime::create(2.f), engine::MoveBy::create(d, engine::Vec2(-3.f * w, 0.f)),
         engine::CallFunc::create([this] { getInfeedAd(); }));
     scroll->setTag(kTitleScrollTag);
     titleLabel_->runAction(scroll);
@@ -387,8 +390,8 @@ std::string InfeedAdNode::formEncode(const std::string& value) {
 std::string InfeedAdNode::buildRequestUrl(const std::string& host, const std::string& appToken,
                                           const std::string& deviceModel, const std::string& advertisingId,
                                           const std::string& osVersion) {
-    const std::string user =
-        advertisingId.empty() ? std::string("no_user_id=1") : "android_advertiser_id=" + formEncode(advertisingId);
+    const std::string user = advertisingId.empty() ? std::string("no_user_id=1")
+                                                   : "android_advertiser_id=" + formEncode(advertisingId);
     return host + "/api/partner/v2/promotions/native?app_token=" + formEncode(appToken) +
            "&os=android&device_model=" + formEncode(deviceModel) + "&" + user +
            "&os_version=" + formEncode(osVersion);
@@ -400,7 +403,9 @@ std::optional<std::string> InfeedAdNode::userAgentHeader(const std::string& user
 }
 
 bool InfeedAdNode::isFetchableUrl(const std::string& url) {
-    const char* scheme = startsWithNoCase(url, "http://") ? "http://" : startsWithNoCase(url, "https://") ? "https://" : nullptr;
+    const char* scheme = startsWithNoCase(url, "http://")    ? "http://"
+                         : startsWithNoCase(url, "https://") ? "https://"
+                                                             : nullptr;
     if (!scheme) return false;
     const std::size_t hostStart = std::char_traits<char>::length(scheme);
     if (url.size() <= hostStart || url[hostStart] == '/') return false;
@@ -414,7 +419,8 @@ InfeedAdNode::PictureCheck InfeedAdNode::checkPicture(long status, const std::st
     if (body.empty()) return PictureCheck::Empty;
     if (body.size() > kMaxPictureBytes) return PictureCheck::TooLarge;
     engine::Image image;
-    if (!image.initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size()) || image.isEmpty())
+    if (!image.initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size()) ||
+        image.isEmpty())
         return PictureCheck::NotAnImage;
     return PictureCheck::Ok;
 }

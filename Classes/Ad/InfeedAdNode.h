@@ -127,13 +127,19 @@ public:
     virtual float getTitleDefPosX() const { return titleDefPosX_; }
     virtual void setTitleDefPosX(float x) { titleDefPosX_ = x; }
     virtual std::function<void(std::function<void()>)> getPreRefreshFunc() const { return preRefresh_; }
-    virtual void setPreRefreshFunc(std::function<void(std::function<void()>)> f) { preRefresh_ = std::move(f); }
+    virtual void setPreRefreshFunc(std::function<void(std::function<void()>)> f) {
+        preRefresh_ = std::move(f);
+    }
     virtual std::function<void(std::function<void()>)> getPostRefreshFunc() const { return postRefresh_; }
-    virtual void setPostRefreshFunc(std::function<void(std::function<void()>)> f) { postRefresh_ = std::move(f); }
+    virtual void setPostRefreshFunc(std::function<void(std::function<void()>)> f) {
+        postRefresh_ = std::move(f);
+    }
     virtual BaseState* getState() const { return state_; }
     virtual void setState(BaseState* state);
     virtual std::function<void(const std::string&)> getGotOnlineAdInfoCB() const { return gotOnlineAdInfo_; }
-    virtual void setGotOnlineAdInfoCB(std::function<void(const std::string&)> cb) { gotOnlineAdInfo_ = std::move(cb); }
+    virtual void setGotOnlineAdInfoCB(std::function<void(const std::string&)> cb) {
+        gotOnlineAdInfo_ = std::move(cb);
+    }
     virtual std::function<void()> getFaildGettingAdInfoCB() const { return failedGettingAdInfo_; }
     virtual void setFaildGettingAdInfoCB(std::function<void()> cb) { failedGettingAdInfo_ = std::move(cb); }
 

@@ -40,8 +40,10 @@ struct Placement {
     const char* spot;
     int kind;  // on devices that are not Japanese
 };
-const Placement kLaunch{gorble::build::kNendLaunchInterstitialKey, gorble::build::kNendLaunchInterstitialSpot, 1};
-const Placement kFoodEnd{gorble::build::kNendFoodEndInterstitialKey, gorble::build::kNendFoodEndInterstitialSpot, 0};
+const Placement kLaunch{gorble::build::kNendLaunchInterstitialKey, gorble::build::kNendLaunchInterstitialSpot,
+                        1};
+const Placement kFoodEnd{gorble::build::kNendFoodEndInterstitialKey,
+                         gorble::build::kNendFoodEndInterstitialSpot, 0};
 const Placement kTransition{gorble::build::kNendTransitionInterstitialKey,
                             gorble::build::kNendTransitionInterstitialSpot, 2};
 
@@ -52,8 +54,8 @@ float GivingFoodScene::nativeAdScrollDuration(float width) {
     return d < 1.f ? 20.f : d;
 }
 
-bool GivingFoodScene::isInterstitialGateOpen(std::int32_t lastDisplayedAt, float interval, float percent, long now,
-                                             float random01) {
+bool GivingFoodScene::isInterstitialGateOpen(std::int32_t lastDisplayedAt, float interval, float percent,
+                                             long now, float random01) {
     const long due = static_cast<long>(lastDisplayedAt) + static_cast<long>(std::trunc(interval));
     return due < now && percent >= random01 * 100.f;
 }
@@ -64,8 +66,8 @@ bool GivingFoodScene::armInterstitial(float percent, const char* key, const char
     const long now = QVUtils::TimeUtil::getNow();
     PlayerEntity player = gm->getPlayerEntity();
     const float u = QVUtils::MathUtil::getRandom_0_1();
-    if (!isInterstitialGateOpen(player.last_ad_displayed_at, gm->getSystemEntity().interstitial_ad_interval, percent,
-                                now, u))
+    if (!isInterstitialGateOpen(player.last_ad_displayed_at, gm->getSystemEntity().interstitial_ad_interval,
+                                percent, now, u))
         return false;
     player.last_ad_displayed_at = static_cast<std::int32_t>(now);
     gm->setPlayerEntity(player);
@@ -88,7 +90,8 @@ bool GivingFoodScene::createInterstitialAdOnTransition() {
         }
     }
     if (common) common->setIsLaunched(false);
-    return armInterstitial(system.interstitial_ad_move_percent, kTransition.key, kTransition.spot, kTransition.kind);
+    return armInterstitial(system.interstitial_ad_move_percent, kTransition.key, kTransition.spot,
+                           kTransition.kind);
 }
 
 bool GivingFoodScene::createInterstitialAdOnFoodEnd() {
@@ -131,7 +134,8 @@ void GivingFoodScene::initAdPanel() {
         initInfeedAd(panel);
     if (engine::Sprite* pr = engine::Sprite::create("pr.png")) {
         const engine::Node* parent = panel->getParent();
-        const engine::Vec2 at = parent ? parent->convertToWorldSpace(panel->getPosition()) : panel->getPosition();
+        const engine::Vec2 at =
+            parent ? parent->convertToWorldSpace(panel->getPosition()) : panel->getPosition();
         pr->setPosition(at.x + 184.f, at.y + 120.f);
         background_->addChild(pr);
     }
@@ -165,8 +169,9 @@ void GivingFoodScene::initNativeAd(engine::Node* panel) {
     nativeAdLayer_->addChild(text);
     setTitleDefPosX(text->getPositionX());
 
-    runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::CallFunc::create([this] { loadNativeAd(); }), engine::DelayTime::create(kNativeAdReloadSeconds))));
+    runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::CallFunc::create([this] { loadNativeAd(); }),
+                                 engine::DelayTime::create(kNativeAdReloadSeconds))));
 }
 
 void GivingFoodScene::releaseNativeAd() {
@@ -185,8 +190,9 @@ void GivingFoodScene::loadNativeAd() {
     nendBinder_->setPrTextName(kPrLabelName);
     nendBinder_->setLongTextName(kLongTextName);
     nendBinder_->setImageName(kImageName);
-    nendClient_->setNativeAdRenderFailedCallback(
-        [] { NativeExt::CommonNativeBridge::showMsgBox("ネイティブ広告のレンダリングに失敗しました", nullptr); });
+    nendClient_->setNativeAdRenderFailedCallback([] {
+        NativeExt::CommonNativeBridge::showMsgBox("ネイティブ広告のレンダリングに失敗しました", nullptr);
+    });
     nendClient_->setNativeAdRenderSuccessCallback([this](engine::Node* node) { scrollNativeAdTitle(node); });
     NendNativeAdClient* client = nendClient_;
     nendClient_->loadAd([this, client](NendNativeAd*, int resultCode, const std::string&) {

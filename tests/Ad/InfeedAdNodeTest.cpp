@@ -57,35 +57,49 @@ public:
 
     AdService() {
         auto& s = server_.server();
-        s.Get("/api/partner/v2/promotions/native", [this](const httplib::Request& req, httplib::Response& res) {
-            const int n = ++adServed_;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                targets_.push_back(req.target);
-                userAgents_.push_back(req.has_header("User-Agent") ? req.get_header_value("User-Agent") : "<none>");
-                params_.push_back(std::multimap<std::string, std::string>(req.params.begin(), req.params.end()));
-            }
-            if (adDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(adDelayMs_.load()));
-            const std::string id = std::to_string(n);
-            res.set_content("{\"ads\":[{\"description\":\"ad " + id + "\",\"click_url\":\"https://example.com/click/" +
-                                id + "\",\"beacons\":[{\"url\":\"" + server_.url("/beacon/" + id) +
-                                "\"}],\"banner_url\":\"" + server_.url("/img/" + id) + "\"}]}",
-                            "application/json");
-        });
+        s.Get("/api/partner/v2/promotions/native",
+              [this](const httplib::Request& req, httplib::Response& res) {
+                  const int n = ++adServed_;
+                  {
+                      std::lock_guard<std::mutex> lock(mutex_);
+                      targets_.push_back(req.target);
+                      userAgents_.push_back(req.has_header("User-Agent") ? req.get_header_value("User-Agent")
+                                                                         : "<none>");
+                      params_.push_back(
+                          std::multimap<std::string, std::string>(req.params.begin(), req.params.end()));
+                  }
+                  if (adDelayMs_ > 0)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(adDelayMs_.load()));
+                  const std::string id = std::to_string(n);
+                  res.set_content("{\"ads\":[{\"description\":\"ad " + id +
+                                      "\",\"click_url\":\"https://example.com/click/" + id +
+                                      "\",\"beacons\":[{\"url\":\"" + server_.url("/beacon/" + id) +
+                                      "\"}],\"banner_url\":\"" + server_.url("/img/" + id) + "\"}]}",
+                                  "application/json");
+              });
         s.Get(R"(/img/(\d+))", [this](const httplib::Request&, httplib::Response& res) {
             ++pictureServed_;
             switch (picture_.load()) {
-                case Picture::Good: res.set_content(pngOf(pictureWidth_, 10, 200), "image/png"); break;
+                case Picture::Good:
+                    res.set_content(pngOf(pictureWidth_, 10, 200), "image/png");
+                    break;
                 case Picture::Status500:
                     res.status = 500;
                     res.set_content(pngOf(376, 10, 10), "image/png");
                     break;
-                case Picture::Html: res.set_content("<html><body>not found</body></html>", "text/html"); break;
-                case Picture::Empty: res.set_content("", "image/png"); break;
-                case Picture::Oversized:
-                    res.set_content(pngOf(376, 10, 10) + std::string(InfeedAdNode::kMaxPictureBytes, '\0'), "image/png");
+                case Picture::Html:
+                    res.set_content("<html><body>not found</body></html>", "text/html");
                     break;
-                case Picture::Undecodable: res.set_content("\x89PNG\r\n\x1a\nbroken", "image/png"); break;
+                case Picture::Empty:
+                    res.set_content("", "image/png");
+                    break;
+                case Picture::Oversized:
+                    res.set_content(pngOf(376, 10, 10) + std::string(InfeedAdNode::kMaxPictureBytes, '\0'),
+                                    "image/png");
+                    break;
+                case Picture::Undecodable:
+                    res.set_content("\x89PNG\r\n\x1a\nbroken", "image/png");
+                    break;
                 case Picture::Slow:
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     res.set_content(pngOf(376, 10, 10), "image/png");
@@ -227,7 +241,8 @@ TEST(InfeedAdRequest, QueryValuesAreFormEncodedAndTheUserAgentRefusesLineBreaks)
          "/api/partner/v2/promotions/native?app_token=tok&os=android&device_model=SC-02%26x%3D1&no_user_id=1"
          "&os_version=4.4.2"},
         {"", "a b#c", "10 beta/?",
-         "/api/partner/v2/promotions/native?app_token=tok&os=android&device_model=&android_advertiser_id=a+b%23c"
+         "/api/partner/v2/promotions/"
+         "native?app_token=tok&os=android&device_model=&android_advertiser_id=a+b%23c"
          "&os_version=10+beta%2F%3F"},
         {"Mi\r\nX: y", "id%", "\xe6\x97\xa5",
          "/api/partner/v2/promotions/native?app_token=tok&os=android&device_model=Mi%0D%0AX%3A+y"
@@ -241,12 +256,17 @@ TEST(InfeedAdRequest, QueryValuesAreFormEncodedAndTheUserAgentRefusesLineBreaks)
     struct Ua {
         const char* text;
         bool sent;
-    } uas[] = {{"Mozilla/5.0 (Linux; Android 10) Mobile", true}, {"", true}, {"a\r\nX-Evil: 1", false},
-               {"a\nb", false}, {"a\rb", false}};
+    } uas[] = {{"Mozilla/5.0 (Linux; Android 10) Mobile", true},
+               {"", true},
+               {"a\r\nX-Evil: 1", false},
+               {"a\nb", false},
+               {"a\rb", false}};
     for (const Ua& u : uas) {
         auto header = InfeedAdNode::userAgentHeader(u.text);
         ASSERT_EQ(header.has_value(), u.sent) << u.text;
-        if (header) EXPECT_EQ(*header, std::string("User-Agent: ") + u.text);
+        if (header) {
+            EXPECT_EQ(*header, std::string("User-Agent: ") + u.text);
+        }
     }
 }
 
@@ -266,10 +286,11 @@ TEST_F(InfeedAdNodeTest, TheServiceReadsBackEveryValueAsSentAndTheUserAgentWithI
         EXPECT_EQ(params.count("device_model"), 1u);
         EXPECT_EQ(params.find("device_model")->second, c.model);
         EXPECT_EQ(params.find("os_version")->second, "14 r2");
-        if (*c.adId)
+        if (*c.adId) {
             EXPECT_EQ(params.find("android_advertiser_id")->second, c.adId);
-        else
+        } else {
             EXPECT_EQ(params.find("no_user_id")->second, "1");
+        }
         EXPECT_EQ(params.size(), 5u) << "no value added a parameter";
         node->removeFromParent();
     }
@@ -283,8 +304,12 @@ TEST_F(InfeedAdNodeTest, AFailedPictureKeepsThePreviousAdWholeAndSendsNoBeacon) 
         P picture;
         bool taken;
     } cases[] = {
-        {"good", P::Good, true},          {"status 500", P::Status500, false}, {"HTML page", P::Html, false},
-        {"empty body", P::Empty, false},  {"oversized", P::Oversized, false},  {"undecodable", P::Undecodable, false},
+        {"good", P::Good, true},
+        {"status 500", P::Status500, false},
+        {"HTML page", P::Html, false},
+        {"empty body", P::Empty, false},
+        {"oversized", P::Oversized, false},
+        {"undecodable", P::Undecodable, false},
     };
     int shownAds = 0;
     for (const Case& c : cases) {
@@ -295,7 +320,8 @@ TEST_F(InfeedAdNodeTest, AFailedPictureKeepsThePreviousAdWholeAndSendsNoBeacon) 
         ASSERT_TRUE(settle(node));
         step();
         ++shownAds;
-        ASSERT_TRUE(apitest::pumpUntil([&] { return service.beaconHits() >= shownAds; })) << "the first ad's beacon";
+        ASSERT_TRUE(apitest::pumpUntil([&] { return service.beaconHits() >= shownAds; }))
+            << "the first ad's beacon";
         const std::string firstText = title_->getString();
         const std::string firstFile = readFile(InfeedAdNode::picturePath());
         const int beacons = service.beaconHits();
@@ -317,8 +343,9 @@ TEST_F(InfeedAdNodeTest, AFailedPictureKeepsThePreviousAdWholeAndSendsNoBeacon) 
         EXPECT_EQ(picture_->getScale(), c.taken ? 1.f : 0.5f) << "188 wide at 1, 376 wide at 0.5";
         engine::Device::clearOpenedURLs();
         touchPanel();
-        EXPECT_EQ(engine::Device::getLastOpenedURL(),
-                  "https://example.com/click/" + std::to_string(service.adServed_.load() - (c.taken ? 0 : 1)));
+        EXPECT_EQ(
+            engine::Device::getLastOpenedURL(),
+            "https://example.com/click/" + std::to_string(service.adServed_.load() - (c.taken ? 0 : 1)));
         EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(InfeedAdNode::picturePath() + ".part"));
         service.pictureWidth_ = 376;
         node->removeFromParent();
@@ -340,7 +367,9 @@ TEST_F(InfeedAdNodeTest, UnusableInfoRepliesChangeNothingAndAskNoMore) {
         {"no banner", 200, "{\"ads\":[{\"beacons\":[{\"url\":\"http://x/b\"}]}]}", false},
         {"no beacon", 200, "{\"ads\":[{\"banner_url\":\"http://x/p\"}]}", false},
         {"description of another type", 200,
-         "{\"ads\":[{\"description\":5,\"beacons\":[{\"url\":\"http://x/b\"}],\"banner_url\":\"http://x/p\"}]}", false},
+         "{\"ads\":[{\"description\":5,\"beacons\":[{\"url\":\"http://x/b\"}],\"banner_url\":\"http://x/"
+         "p\"}]}",
+         false},
         {"picture not http", 200,
          "{\"ads\":[{\"beacons\":[{\"url\":\"http://x/b\"}],\"banner_url\":\"file:///etc/passwd\"}]}", false},
     };
@@ -377,11 +406,16 @@ TEST_F(InfeedAdNodeTest, ThePictureIsCachedAsDownloadedAndReadBackThroughTheScra
     const std::string png = pngOf(376, 10, 90);
     AdService service;
     InfeedAdNode* node = makeNode(service.adUrl());
+    const int sharedTimeout = engine::network::HttpClient::getInstance()->getTimeoutForConnect();
     node->show();
     ASSERT_TRUE(settle(node));
+    ASSERT_TRUE(apitest::pumpUntil([&] { return service.beaconHits() == 1; }));
+    EXPECT_EQ(engine::network::HttpClient::getInstance()->getTimeoutForConnect(), sharedTimeout)
+        << "the beacon's time-out is its own";
     EXPECT_EQ(readFile(InfeedAdNode::picturePath()).substr(0, 8), png.substr(0, 8))
         << "stored as downloaded, not scrambled";
-    engine::Texture2D* texture = engine::TextureCache::getInstance()->getTextureForKey(InfeedAdNode::picturePath());
+    engine::Texture2D* texture =
+        engine::TextureCache::getInstance()->getTextureForKey(InfeedAdNode::picturePath());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(picture_->getTexture(), texture);
     EXPECT_FLOAT_EQ(picture_->getContentSize().width, 376.f);
@@ -461,7 +495,8 @@ TEST_F(InfeedAdNodeTest, HiddenStoppedOrFreedPanelsTouchNothingLater) {
         service.picture_ = AdService::Picture::Slow;
         const int served = service.adServed_;
         node->getInfeedAd();
-        ASSERT_TRUE(apitest::pumpUntil([&] { return service.pictureServed_ > 0 || service.adServed_ > served; }));
+        ASSERT_TRUE(
+            apitest::pumpUntil([&] { return service.pictureServed_ > 0 || service.adServed_ > served; }));
         if (c.how == 0) node->hide();
         if (c.how == 1) node->stopUpdate();
         if (c.how >= 2) {

@@ -492,6 +492,25 @@ TEST_F(SpanletManagerTest, CatalogueIsReadUpToTheFirstNul) {
     EXPECT_EQ(catalogue.apps.size(), 2u);
 }
 
+TEST_F(SpanletManagerTest, TheCatalogueEntryIsCappedAtFourMebibytes) {
+    // a good catalogue padded with blanks after its document, to the cap and one byte over it
+    const std::string json = catalogueJson({CampaignJson{}});
+    struct Case {
+        std::size_t size;
+        bool read;
+    } cases[] = {{SpanletManager::kMaxCatalogueBytes, true}, {SpanletManager::kMaxCatalogueBytes + 1, false}};
+    for (const Case& c : cases) {
+        const std::string entry = json + std::string(c.size - json.size(), ' ');
+        SpanletManager::Catalogue catalogue;
+        std::string error;
+        const std::string zip = standin::makeZip("spanlet.json", scrambled(entry));
+        EXPECT_EQ(SpanletManager::readCatalogueArchive(bytesOf(zip), catalogue, &error), c.read) << c.size;
+        if (!c.read) {
+            EXPECT_EQ(error, "catalogue entry too large");
+        }
+    }
+}
+
 // Replies handed to the reply handler: what the callbacks see, the list and the store after.
 TEST_F(SpanletManagerTest, FailedRepliesReportFailureAndKeepWhatWasKept) {
     const std::string good = catalogueJson({CampaignJson{}});

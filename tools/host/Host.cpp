@@ -25,6 +25,7 @@
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
+#include "engine/device/Device.h"
 #include "engine/files/FileUtils.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/JvmHost.h"
@@ -84,6 +85,8 @@ Host::~Host() {
 
 bool Host::start(const std::vector<ScriptCommand>& script) {
     script_ = script;
+    if (!options_.language.empty())
+        engine::Device::setCurrentLanguage(engine::Device::languageFromLocale(options_.language));
     const bool temporaryWritable = options_.writableDir.empty();
     if (temporaryWritable) {
         options_.writableDir = freshFolder("writable");
@@ -663,7 +666,8 @@ void Host::finish() {
         engine::jni::JniHelper::callStaticBooleanMethod(GORBLE_JAVA_ACTIVITY_CLASS, "shutdown", "(J)Z",
                                                         2000L);
     if (server_) server_->stop();
-    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk) exitCode_ = kExitExpectationFailed;
+    if (options_.checkDatabase && !checkDatabase() && exitCode_ == kExitOk)
+        exitCode_ = kExitExpectationFailed;
     say("host: end, exit code " + std::to_string(exitCode_));
 }
 

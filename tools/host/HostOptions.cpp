@@ -18,6 +18,7 @@ const char* usageText() {
            "  --fail ROUTE=MODE   make the stand-in fail a route prefix; MODE "
            "500|html|hang|truncate|scramble\n"
            "  --port N            stand-in port (default: any free port)\n"
+           "  --language CODE     the device's language, e.g. ja or zh (default: en)\n"
            "  --store DIR         stand-in files (default: a fresh temporary folder)\n"
            "  --assets DIR        package root (default: the build's packed assets)\n"
            "  --data DIR          sample master data served by the stand-in\n"
@@ -70,6 +71,12 @@ bool parseOptions(int argc, const char* const* argv, HostOptions& out, std::stri
                 return false;
             }
             out.port = static_cast<int>(p);
+        } else if (arg == "--language") {
+            if (!value(out.language)) return false;
+            if (out.language.empty() || out.language.size() > 16) {
+                error = "--language wants a language code such as ja or zh";
+                return false;
+            }
         } else if (arg == "--fast") {
             out.fast = true;
         } else if (arg == "--check-database") {

@@ -20,6 +20,7 @@ struct HostOptions {
     bool checkDatabase = false;  // at the end: integrity_check of the keyed database
     bool standIn = true;
     int port = 0;  // stand-in port; 0: any free port
+    std::string language;  // device language code ("ja", "zh", ...); empty: the engine's default
     std::vector<std::pair<std::string, standin::FailMode>> failures;
 };
 

@@ -139,7 +139,8 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         } else if (verb == "monkey") {
             // the seed is a whole number the generator takes as it is
             if (w.size() != 3 || !parseNumber(w[1], cmd.a) || cmd.a <= 0 || !parseNumber(w[2], cmd.b) ||
-                cmd.b < 0 || cmd.b > 4294967295.0 || cmd.b != static_cast<double>(static_cast<long long>(cmd.b)))
+                cmd.b < 0 || cmd.b > 4294967295.0 ||
+                cmd.b != static_cast<double>(static_cast<long long>(cmd.b)))
                 return fail("monkey wants SECONDS (above 0) and a whole SEED (0..4294967295)");
             cmd.kind = ScriptCommand::Kind::Monkey;
         } else if (verb == "return") {

@@ -9,7 +9,7 @@ namespace host {
 struct MonkeyEvent {
     enum class Kind { Down, Move, Up, Tilt, Background, Foreground };
     Kind kind = Kind::Down;
-    double at = 0;     // seconds of game time after the start
+    double at = 0;        // seconds of game time after the start
     double x = 0, y = 0;  // touches: design points; tilt: x is the sideways value (-1..1)
 };
 

@@ -14,6 +14,7 @@
 #include <gorble/BuildSettings.h>
 
 #include "engine/base/Json.h"
+#include "engine/base/Log.h"
 
 #include "MasterData.h"
 #include "TransferStore.h"
@@ -413,6 +414,7 @@ void Server::installRoutes() {
     });
     s.Get("/ad/beacon", [this](const httplib::Request& req, httplib::Response& res) {
         count(req.path);
+        engine::log("[standin] impression beacon");
         res.status = 204;
     });
     s.Get("/ad/click", [this](const httplib::Request& req, httplib::Response& res) {

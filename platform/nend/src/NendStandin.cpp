@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/base/Log.h"
+
 namespace {
 
 struct State {
@@ -92,6 +94,8 @@ bool NendStandin::isValidSpotId(const std::string& spotId) {
 }
 
 void NendStandin::record(const std::string& entry) {
+    // in the log too, so a headless run shows what a device's ad module was asked for
+    engine::androidLog(engine::LogPriority::Info, "nend", "%s", entry.c_str());
     auto& r = state().recorded;
     if (r.size() >= kMaxRecords) r.erase(r.begin(), r.begin() + kMaxRecords / 2);
     r.push_back(entry);

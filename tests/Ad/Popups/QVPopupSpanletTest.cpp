@@ -83,7 +83,9 @@ TEST_F(SpanletPopupTest, CampaignsFollowOneAnotherSoonestEndFirstWhicheverButton
         EXPECT_EQ(popup->getLocalZOrder(), 7);
         EXPECT_EQ(popup->getComment(), s.comment);
         EXPECT_EQ(popup->isTwoButtons(), s.twoButtons);
-        if (s.twoButtons) EXPECT_EQ(label(popup->getBtnOkText()), s.yesLabel);
+        if (s.twoButtons) {
+            EXPECT_EQ(label(popup->getBtnOkText()), s.yesLabel);
+        }
         EXPECT_EQ(label(popup->getBtnCloseText()), "とじる");
         engine::Device::clearOpenedURLs();
         tapNode(popup->findChildByName(std::string("//") + s.tap));

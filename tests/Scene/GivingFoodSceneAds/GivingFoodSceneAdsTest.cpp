@@ -7,7 +7,10 @@
 #include <nend/NendStandin.h>
 
 #include "Ad/InfeedAdNode.h"
+#include "Ad/QVPopupSpanlet.h"
+#include "Ad/SpanletManager.h"
 #include "Csb/CSGivingFoodScene.h"
+#include "Csb/CSPopupCommon.h"
 #include "Field/FeedingWorld.h"
 #include "Field/GivingFoodField.h"
 #include "Scene/GivingFoodScene.h"
@@ -30,14 +33,14 @@ TEST(InterstitialGate, ArmsStrictlyAfterTheIntervalAndAtOrBelowThePercent) {
         float u;
         bool open;
     } cases[] = {
-        {300.f, 100.f, t + 300, 0.f, false},   // the interval must have passed strictly
+        {300.f, 100.f, t + 300, 0.f, false},  // the interval must have passed strictly
         {300.f, 100.f, t + 301, 0.f, true},
-        {300.9f, 100.f, t + 301, 0.f, true},   // its integer part counts
-        {300.f, 50.f, t + 400, 0.5f, true},    // percent >= u x 100
+        {300.9f, 100.f, t + 301, 0.f, true},  // its integer part counts
+        {300.f, 50.f, t + 400, 0.5f, true},   // percent >= u x 100
         {300.f, 50.f, t + 400, 0.51f, false},
-        {0.f, 0.f, t + 1, 0.f, true},          // a zero percent still arms on a zero draw
+        {0.f, 0.f, t + 1, 0.f, true},  // a zero percent still arms on a zero draw
         {0.f, 0.f, t + 1, 0.01f, false},
-        {0.f, 100.f, t, 0.99f, false},         // armed this very second
+        {0.f, 100.f, t, 0.99f, false},  // armed this very second
     };
     for (const Case& c : cases)
         EXPECT_EQ(GivingFoodScene::isInterstitialGateOpen(t, c.interval, c.percent, c.now, c.u), c.open)
@@ -113,11 +116,15 @@ TEST_F(FeedingAdsTest, EachLanguageGetsItsPlacements) {
 
         EXPECT_EQ(NendStandin::countCalls("createNADInterstitial"), c.nend ? 1 : 0)
             << "the launch one; the food-end gate is closed in the second it was armed";
-        if (c.nend) EXPECT_EQ(NendStandin::lastCall("createNADInterstitial"), "createNADInterstitial|629737|loaded");
+        if (c.nend) {
+            EXPECT_EQ(NendStandin::lastCall("createNADInterstitial"), "createNADInterstitial|629737|loaded");
+        }
         EXPECT_EQ(NendStandin::countCalls("showNADInterstitialView"), c.nendShows);
         EXPECT_FALSE(screen->getInterstitialReady()) << "shown after the entering transition";
         EXPECT_EQ(gm->getCommonSvc()->getIsLaunched(), c.launchedAfter);
-        if (!c.nend) EXPECT_EQ(screen->getInterstitialKind(), 1) << "the launch kind";
+        if (!c.nend) {
+            EXPECT_EQ(screen->getInterstitialKind(), 1) << "the launch kind";
+        }
         EXPECT_EQ(gm->getPlayerEntity().last_ad_displayed_at, static_cast<std::int32_t>(now_));
 
         engine::Node* panel = screen->getCSGivingFoodScene()->getInfeedPanel();
@@ -138,7 +145,8 @@ TEST_F(FeedingAdsTest, EachLanguageGetsItsPlacements) {
             EXPECT_EQ(infeed->getParent(), screen->getCSGivingFoodScene());
             EXPECT_EQ(infeed->getLocalZOrder(), 99);
             EXPECT_EQ(static_cast<engine::Node*>(infeed->getBgImage()), panel);
-            EXPECT_EQ(static_cast<engine::Node*>(infeed->getTitleLabel()), panel->getChildByName("text_infeed"));
+            EXPECT_EQ(static_cast<engine::Node*>(infeed->getTitleLabel()),
+                      panel->getChildByName("text_infeed"));
             EXPECT_TRUE(infeed->getTitleLabel()->isVisible());
             EXPECT_FALSE(panel->getChildByName("position")->isVisible());
             EXPECT_TRUE(infeed->isShowing());
@@ -190,11 +198,49 @@ TEST_F(FeedingAdsTest, ANativeAdWithoutTextIsRenderedWithoutScrolling) {
     GivingFoodScene* screen = enter(engine::LanguageType::Japanese, 10);
     ASSERT_NE(screen, nullptr);
     steps(3);
-    engine::Node* text = screen->getCSGivingFoodScene()->getInfeedPanel()->findChildByName("//NendNativeAdLongTextLabel");
+    engine::Node* text =
+        screen->getCSGivingFoodScene()->getInfeedPanel()->findChildByName("//NendNativeAdLongTextLabel");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(NendStandin::lastCall("renderAdViews"), "renderAdViews|629740|ok");
     EXPECT_EQ(text->getNumberOfRunningActions(), 0u);
     EXPECT_FLOAT_EQ(text->getPositionX(), screen->getTitleDefPosX());
+}
+
+TEST_F(FeedingAdsTest, TheCrossPromotionPopupOpensOncePerRunAfterTheTutorial) {
+    SpanletInfo info;
+    info.id = "c1";
+    info.text = "another game";
+    info.buttonText = "see";
+    info.buttonUrl = "https://example.com/";
+    struct Case {
+        int phase;
+        bool shown;
+        bool flagAfter;
+    } cases[] = {{8, false, true}, {10, true, false}, {10, false, false}};  // the last: the same run
+    engine::Device::setCurrentLanguage(engine::LanguageType::English);
+    writeOpenGates();
+    startAt(8);
+    GameManager::getInstance()->getCommonSvc()->setIsShowSpanlet(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        resetStage();
+        SpanletManager::getInstance()->setInfoList({info});
+        editPlayer([&c](PlayerEntity& p) { p.tutorial_phase = c.phase; });
+        GivingFoodScene* screen = GivingFoodScene::createScene();
+        ASSERT_NE(screen, nullptr);
+        runScene(screen);
+        std::size_t popups = 0;
+        for (engine::Node* child : screen->getChildren())
+            if (auto* p = dynamic_cast<CSPopupCommon*>(child)) {
+                ++popups;
+                EXPECT_EQ(p->getComment(), "another game");
+                EXPECT_EQ(p->getLocalZOrder(), GivingFoodScene::kPopupZOrder);
+            }
+        EXPECT_EQ(popups, c.shown ? 1u : 0u);
+        EXPECT_EQ(GameManager::getInstance()->getCommonSvc()->getIsShowSpanlet(), c.flagAfter);
+    }
+    SpanletManager::getInstance()->setInfoList({});
+    QVPopupSpanlet::clearQueue();
 }
 
 }  // namespace

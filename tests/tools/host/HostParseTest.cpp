@@ -45,7 +45,9 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
                        "--data",
                        "d",
                        "--log",
-                       "l"},
+                       "l",
+                       "--language",
+                       "ja"},
                       o, error, help))
         << error;
     EXPECT_FALSE(help);
@@ -64,6 +66,7 @@ TEST(HostOptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(o.assetsDir, "a");
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.logFile, "l");
+    EXPECT_EQ(o.language, "ja");
 
     HostOptions d;
     ASSERT_TRUE(parse({"--no-stand-in"}, d, error, help));
@@ -93,6 +96,7 @@ TEST(HostOptionsTest, BadArgumentsAreRefusedWithTheirReason) {
         {{"--no-stand-in", "--fail", "/api/st=500"}, "needs the stand-in"},
         {{"--writable", ""}, "needs a value"},
         {{"--speed", "2"}, "unknown argument"},
+        {{"--language"}, "needs a value"},
     };
     for (const auto& c : cases) {
         HostOptions o;

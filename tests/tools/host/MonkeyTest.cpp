@@ -15,7 +15,8 @@ using Kind = MonkeyEvent::Kind;
 bool same(const std::vector<MonkeyEvent>& a, const std::vector<MonkeyEvent>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].at != b[i].at || a[i].x != b[i].x || a[i].y != b[i].y) return false;
+        if (a[i].kind != b[i].kind || a[i].at != b[i].at || a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
     return true;
 }
 
