@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 

@@ -1,7 +1,7 @@
 #include "Csb/CSGivingFoodCharaBalloon.h"
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "engine/scene/ActionInstant.h"
 #include "engine/scene/ActionInterval.h"
 #include "engine/ui/Text.h"

@@ -1,8 +1,8 @@
 #include "Csb/CSGivingFoodFooter.h"
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
 #include "Csb/CSGivingFoodBtnPuzzle.h"
+#include "Csb/CsbNodes.h"
 #include "Manager/GameManager.h"
 #include "Service/OrbService.h"
 #include "engine/scene/ActionInstant.h"
@@ -49,7 +49,8 @@ bool CSGivingFoodFooter::init() {
         disable(CsbNodes::at(root_, {"btn_closet", "btn_closet"}));
         disable(CsbNodes::at(root_, {"btn_reward_01", "btn_reward"}));
     }
-    if (auto* balloon = dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"btn_reward_01", "reward_balloon", "Text"})))
+    if (auto* balloon =
+            dynamic_cast<engine::ui::Text*>(CsbNodes::at(root_, {"btn_reward_01", "reward_balloon", "Text"})))
         balloon->setString(gameManager_ ? gameManager_->getSystemWordEntity().giving_food_video_reward_text
                                         : "");
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Service/TutorialService.h"

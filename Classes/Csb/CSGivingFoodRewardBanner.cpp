@@ -1,7 +1,7 @@
 #include "Csb/CSGivingFoodRewardBanner.h"
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "DataModel/Entity/SystemWordEntity.h"
 #include "engine/ui/Text.h"
 

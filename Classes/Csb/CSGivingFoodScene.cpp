@@ -1,7 +1,7 @@
 #include "Csb/CSGivingFoodScene.h"
 
-#include "Csb/CsbNodes.h"
 #include "Base/create_func.h"
+#include "Csb/CsbNodes.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 

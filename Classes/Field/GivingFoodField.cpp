@@ -189,7 +189,8 @@ GivingFood* GivingFoodField::addFood(int foodId, const engine::Vec2& position, b
     if (!piece) return nullptr;
     // the placement rule only for a food without a given place: it looks at every food
     const bool placed = position.x != 0.f || position.y != 0.f;
-    const engine::Vec2 at = placed ? position : getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
+    const engine::Vec2 at =
+        placed ? position : getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
     piece->setPosition(at);
     addFoodBackOrFront(piece);
     foods_.push_back(piece);

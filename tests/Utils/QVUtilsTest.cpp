@@ -225,7 +225,9 @@ TEST_F(UtilsTest, RankingNameLosesControlsAndLineBreaksOnly) {
         {"ぺるのぺるのぺるの\xF0\x9F\x8D\xA1", "ぺるのぺるのぺるの\xF0\x9F\x8D\xA1", "ぺるのぺるのぺるの"},
         {"\xF0\x9F\x8D\xA1", "\xF0\x9F\x8D\xA1", "\xF0\x9F\x8D\xA1"},
         {"ab\ncd\r\n", "abcd", "abcd"},
-        {"a\tb\x01" "c\x7F", "abc", "abc"},
+        {"a\tb\x01"
+         "c\x7F",
+         "abc", "abc"},
         {"x\xC2\x85y\xE2\x80\xA8z\xE2\x80\xA9", "xyz", "xyz"},  // NEL, line and paragraph separators
         {"  spaced  ", "  spaced  ", "  spaced  "},
         {"\n\n", "", ""},
