@@ -621,10 +621,6 @@ LogoScene::ScreenFactory& screenFactory() {
     return factory;
 }
 
-const char* screenName(LogoSceneFlow::NextScreen next) {
-    return next == LogoSceneFlow::NextScreen::Terms ? "TermsScene" : "GivingFoodScene";
-}
-
 }  // namespace
 
 void LogoScene::setScreenFactory(ScreenFactory factory) {
@@ -656,21 +652,12 @@ LogoScene::LogoScene() {
         SpanletManager::getInstance()->getPopupInfo(gorble::build::kSpanletAppId, done, done);
     };
     hooks.moveScene = [](LogoSceneFlow::NextScreen next) {
-        if (!screenFactory()) {
-            SceneFactory::moveTo("LogoScene",
-                                 next == LogoSceneFlow::NextScreen::Terms ? SceneFactory::kSceneTerms
-                                                                          : SceneFactory::kSceneGivingFood,
-                                 TransitionQV::kTypeCutWhite);
-            return;
-        }
-        engine::Scene* scene = screenFactory()(next);
-        if (!scene) {
-            engine::log("[LogoScene] next screen: %s (not built)", screenName(next));
-            return;
-        }
-        engine::log("[LogoScene] next screen: %s", screenName(next));
-        engine::Scene* cut = TransitionQV::create(TransitionQV::kTypeCutWhite, scene, 0.f);
-        engine::Director::getInstance()->replaceScene(cut ? cut : scene);
+        const long id = next == LogoSceneFlow::NextScreen::Terms ? SceneFactory::kSceneTerms
+                                                                 : SceneFactory::kSceneGivingFood;
+        if (screenFactory())
+            SceneFactory::present("LogoScene", id, screenFactory()(next), TransitionQV::kTypeCutWhite);
+        else
+            SceneFactory::moveTo("LogoScene", id, TransitionQV::kTypeCutWhite);
     };
     flow_ = std::make_unique<LogoSceneFlow>(std::move(hooks));
 }

@@ -68,7 +68,10 @@ engine::Scene* create(long sceneId, long arg) {
 }
 
 bool moveTo(const char* who, long sceneId, int transitionType, long arg) {
-    engine::Scene* scene = create(sceneId, arg);
+    return present(who, sceneId, create(sceneId, arg), transitionType);
+}
+
+bool present(const char* who, long sceneId, engine::Scene* scene, int transitionType) {
     if (!scene) {
         engine::log("[%s] next screen: %s (not built)", who, className(sceneId));
         return false;

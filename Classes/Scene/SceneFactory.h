@@ -35,4 +35,8 @@ engine::Scene* create(long sceneId, long arg = 0);
 // <class>"; when the screen cannot be built, "(not built)" is added and false returned.
 bool moveTo(const char* who, long sceneId, int transitionType, long arg = 0);
 
+// moveTo for a screen built elsewhere (a test's factory): the same log lines and transition;
+// a null scene logs "(not built)" and gives false.
+bool present(const char* who, long sceneId, engine::Scene* scene, int transitionType);
+
 }  // namespace SceneFactory
