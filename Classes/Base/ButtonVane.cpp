@@ -34,9 +34,10 @@ bool ButtonVane::setBaseProc(engine::Node* parent, const std::string& name, cons
     if (!button) return false;
 
     // the widget's listener may outlive this wrapper
-    button->addTouchEventListener([self = engine::makeWeak(this)](engine::Ref* sender, Widget::TouchEventType type) {
-        if (ButtonVane* vane = self.get()) vane->pushBtn(sender, type);
-    });
+    button->addTouchEventListener(
+        [self = engine::makeWeak(this)](engine::Ref* sender, Widget::TouchEventType type) {
+            if (ButtonVane* vane = self.get()) vane->pushBtn(sender, type);
+        });
     storedOpacity_ = button->getOpacity();
     storedColor_ = button->getColor();
     storedY_ = button->getPositionY();

@@ -45,8 +45,7 @@ void OrbFoodField::setAccelerometerReader(AccelerometerReader reader) {
     accelerometerReader() = std::move(reader);
 }
 
-OrbFoodField::OrbFoodField(engine::PhysicsWorld* world)
-    : world_(world) {
+OrbFoodField::OrbFoodField(engine::PhysicsWorld* world) : world_(world) {
     // a new visit reads the master rows afresh
     DigestMasterRows::clear();
     orbLayer_ = engine::Node::create();

@@ -303,8 +303,8 @@ bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
     engine::Node* node = findTarget(c.node);
     std::string shown;
     bool hasText = node && textOf(node, shown);
-    bool ok = node && isShown(node) &&
-              (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
+    bool ok =
+        node && isShown(node) && (c.kind == ScriptCommand::Kind::ExpectNode || (hasText && shown == c.text));
     if (ok) {
         say(what + ": ok");
         expectUntil_ = -1;
@@ -316,10 +316,10 @@ bool Host::expectNode(const ScriptCommand& c, double wallTime, bool& waiting) {
         return true;
     }
     expectUntil_ = -1;
-    std::string why = !node              ? "no such node"
-                      : !isShown(node)   ? "not shown"
-                      : !hasText         ? "the node shows no text"
-                                         : "the node shows \"" + shown + "\"";
+    std::string why = !node            ? "no such node"
+                      : !isShown(node) ? "not shown"
+                      : !hasText       ? "the node shows no text"
+                                       : "the node shows \"" + shown + "\"";
     say("script:" + std::to_string(c.line) + ": " + what + ": FAILED (" + why + ")");
     exitCode_ = kExitExpectationFailed;
     return false;

@@ -31,7 +31,8 @@ float wavDuration(const uint8_t* d, std::size_t n) {
 float mp3Duration(const uint8_t* d, std::size_t n, std::size_t fileSize) {
     std::size_t at = 0;
     if (n >= 10 && std::memcmp(d, "ID3", 3) == 0) {
-        const std::size_t tag = ((d[6] & 0x7F) << 21) | ((d[7] & 0x7F) << 14) | ((d[8] & 0x7F) << 7) | (d[9] & 0x7F);
+        const std::size_t tag =
+            ((d[6] & 0x7F) << 21) | ((d[7] & 0x7F) << 14) | ((d[8] & 0x7F) << 7) | (d[9] & 0x7F);
         at = 10 + tag + ((d[5] & 0x10) ? 10 : 0);
     }
     static const int kBitrates[2][3][15] = {
@@ -50,7 +51,8 @@ float mp3Duration(const uint8_t* d, std::size_t n, std::size_t fileSize) {
         const int layerBits = (d[at + 1] >> 1) & 3;
         const int bitrateIndex = d[at + 2] >> 4;
         const int rateIndex = (d[at + 2] >> 2) & 3;
-        if (version == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) continue;
+        if (version == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+            continue;
         const int layer = 4 - layerBits;  // 1..3
         const bool mpeg1 = version == 3;
         const int rate = kRates[rateIndex] >> (mpeg1 ? 0 : (version == 2 ? 1 : 2));
@@ -74,7 +76,8 @@ float mp3Duration(const uint8_t* d, std::size_t n, std::size_t fileSize) {
 
 float soundDuration(const uint8_t* data, std::size_t size, std::size_t fileSize) {
     if (!data || size < 12) return 0.f;
-    if (std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0) return wavDuration(data, size);
+    if (std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0)
+        return wavDuration(data, size);
     return mp3Duration(data, size, fileSize);
 }
 

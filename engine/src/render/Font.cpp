@@ -67,7 +67,8 @@ std::string chooseDefaultPath() {
     // One file, named by the build and checked by scripts/setup: text widths (and the scroll
     // times that follow them) are the same on every machine. No other font stands in for it.
     if (!fileExists(ENGINE_FONT_FILE))
-        engine::log("Font: the build's font %s is missing (run scripts/setup); text draws as boxes", ENGINE_FONT_FILE);
+        engine::log("Font: the build's font %s is missing (run scripts/setup); text draws as boxes",
+                    ENGINE_FONT_FILE);
     return ENGINE_FONT_FILE;
 }
 

@@ -180,8 +180,9 @@ void Label::draw(DrawContext& context, const AffineTransform& world) {
                  static_cast<float>(bitmap_.height + 2 * r)),
             grown.data(), bitmap_.width + 2 * r, bitmap_.height + 2 * r, outline);
     }
-    context.drawMask(world, Rect(0.f, 0.f, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)),
-                 bitmap_.coverage.data(), bitmap_.width, bitmap_.height, color);
+    context.drawMask(world,
+                     Rect(0.f, 0.f, static_cast<float>(bitmap_.width), static_cast<float>(bitmap_.height)),
+                     bitmap_.coverage.data(), bitmap_.width, bitmap_.height, color);
 }
 
 }  // namespace engine

@@ -143,7 +143,9 @@ void MenuItemSprite::setEnabled(bool enabled) {
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      const std::string& disabled, Callback callback) {
-    auto picture = [](const std::string& file) -> Node* { return file.empty() ? nullptr : Sprite::create(file); };
+    auto picture = [](const std::string& file) -> Node* {
+        return file.empty() ? nullptr : Sprite::create(file);
+    };
     Node* n = picture(normal);
     if (!n) return nullptr;
     auto* item = new (std::nothrow) MenuItemImage();

@@ -1,8 +1,8 @@
 #include "engine/render/Sprite.h"
 
-#include "engine/scene/DrawContext.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/DrawContext.h"
 
 namespace engine {
 

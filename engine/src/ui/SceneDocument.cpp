@@ -387,9 +387,9 @@ void setPair(KeyValue& out, const Pair& p) {
 // Track property names as files spell them.
 const std::map<std::string, TrackProperty>& propertyTable() {
     static const std::map<std::string, TrackProperty> t = {
-        {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
-        {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
-        {"visible", TrackProperty::Visible},   {"color", TrackProperty::Color},
+        {"position", TrackProperty::Position},       {"scale", TrackProperty::Scale},
+        {"rotation", TrackProperty::Rotation},       {"opacity", TrackProperty::Opacity},
+        {"visible", TrackProperty::Visible},         {"color", TrackProperty::Color},
         {"spriteFrame", TrackProperty::SpriteFrame}, {"event", TrackProperty::Event},
     };
     return t;

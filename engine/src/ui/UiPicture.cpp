@@ -121,7 +121,8 @@ void Picture::drawMasked(DrawContext& context, const AffineTransform& world, con
     const int y0 = static_cast<int>(std::lround(rect_.origin.y));
     const int w = static_cast<int>(std::lround(rect_.size.width));
     const int h = static_cast<int>(std::lround(rect_.size.height));
-    if (!view.pixels || w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > view.width || y0 + h > view.height) return;
+    if (!view.pixels || w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > view.width || y0 + h > view.height)
+        return;
     std::vector<uint8_t> part(static_cast<std::size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = view.pixels + static_cast<std::ptrdiff_t>(y0 + y) * view.stride + x0 * 4;

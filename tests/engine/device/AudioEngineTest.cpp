@@ -187,7 +187,8 @@ std::string wav(uint32_t byteRate, uint32_t dataSize) {
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
                            static_cast<char>(v >> 24)};
     };
-    std::string fmt = std::string("\x01\x00\x02\x00", 4) + le(44100) + le(byteRate) + std::string("\x04\x00\x10\x00", 4);
+    std::string fmt =
+        std::string("\x01\x00\x02\x00", 4) + le(44100) + le(byteRate) + std::string("\x04\x00\x10\x00", 4);
     return "RIFF" + le(36 + dataSize) + "WAVE" + "fmt " + le(16) + fmt + "data" + le(dataSize) +
            std::string(dataSize, '\0');
 }
@@ -196,7 +197,8 @@ TEST(SoundFile, LengthsComeFromTheHeader) {
     // 8 frames of MPEG 1 layer III at 128 kbit/s, 44.1 kHz
     const std::string cbr = soundBytes({0xFF, 0xFB, 0x90, 0x64}, 3336);
     std::string tagged = soundBytes({'I', 'D', '3', 3, 0, 0, 0, 0, 0, 10}, 20) + cbr;
-    std::string xing = soundBytes({0xFF, 0xFB, 0x90, 0x64}, 36) + "Xing" + std::string("\0\0\0\x01\0\0\0\x64", 8);
+    std::string xing =
+        soundBytes({0xFF, 0xFB, 0x90, 0x64}, 36) + "Xing" + std::string("\0\0\0\x01\0\0\0\x64", 8);
     xing.resize(417, '\0');
     const std::string mpeg2 = soundBytes({0xFF, 0xF3, 0x80, 0x64}, 8000);  // 64 kbit/s
     struct Case {
@@ -229,7 +231,7 @@ TEST_F(AudioEngineTest, EffectsEndAfterTheirFilesLengthAsTheDirectorTicks) {
     const float tick = 1.f / 30.f;
     unsigned real = audio_->playEffect("se_real.mp3");
     unsigned fast = audio_->playEffect("se_real.mp3", false, 2.f);  // twice the speed: 0.104 s
-    unsigned placeholder = audio_->playEffect("se_tap.mp3");          // no header: the nominal 1 s
+    unsigned placeholder = audio_->playEffect("se_tap.mp3");        // no header: the nominal 1 s
     unsigned looped = audio_->playEffect("se_real.mp3", true);
     EXPECT_NEAR(audio_->getState().effects[0].duration, 0.2085f, 1e-4f);
     for (int i = 0; i < 3; ++i) director->step(tick);  // 0.1 s

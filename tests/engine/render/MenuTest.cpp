@@ -137,9 +137,8 @@ TEST_F(MenuTest, PictureItemsShowTheirStateAndItemsAlign) {
     writePicture("n.png", 60, 30, {255, 255, 255, 255});
     writePicture("s.png", 60, 30, {255, 255, 255, 100});
     writePicture("d.png", 60, 30, {100, 100, 100, 255});
-    auto* pic = engine::MenuItemImage::create("n.png", "s.png", "d.png", [this](engine::Ref*) {
-        activated_.push_back("pic");
-    });
+    auto* pic = engine::MenuItemImage::create("n.png", "s.png", "d.png",
+                                              [this](engine::Ref*) { activated_.push_back("pic"); });
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(engine::MenuItemImage::create("missing.png", "s.png"), nullptr);
     EXPECT_EQ(pic->getContentSize(), engine::Size(60, 30));

@@ -71,7 +71,8 @@ TEST(TextLayout, MetricsAreTheBuildsOneFontsOnEveryMachine) {
         EXPECT_EQ(font->glyph(U'漢').advance, px);
         EXPECT_EQ(font->glyph(U'a').advance, px / 2);
         EXPECT_EQ(font->glyph(U'W').advance, px / 2);
-        const TextBitmap b = TextLayout::render(*font, "ごはんabc", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
+        const TextBitmap b =
+            TextLayout::render(*font, "ごはんabc", 0, 0, TextHAlignment::Left, TextVAlignment::Top);
         EXPECT_EQ(b.width, 3 * px + 3 * (px / 2));
     }
 }

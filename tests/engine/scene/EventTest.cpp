@@ -166,7 +166,8 @@ TEST_F(EventTest, GlobalZOrdersTouchesAcrossTheSceneAndEqualValuesKeepGraphOrder
     j.clear();
     view->handleTouchBegan(0, {10, 10});
     view->handleTouchCancelled(0, {10, 10});
-    EXPECT_EQ(j, (std::vector<std::string>{"panel:began", "coverChild:began", "cover:began", "button:began"}));
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"panel:began", "coverChild:began", "cover:began", "button:began"}));
 }
 
 TEST_F(EventTest, OffStageListenersAreSkippedAndRemovedWithTheirNode) {

@@ -261,7 +261,6 @@ TEST_F(Timeline, FramesSetBeforeRunningShowWhenItStarts) {
     EXPECT_FLOAT_EQ(other->getChildByName("window")->getScale(), 0.5f);
 }
 
-
 // Colour, picture and event tracks, on a document of its own.
 class TimelineTracks : public UiTest {
 protected:

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "engine/render/Image.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -118,10 +118,10 @@ TEST_F(UiDraw, ARadialTimerSweepsClockwiseFromTheTopToItsPercent) {
         bool shown;
     };
     const Case cases[] = {
-        {30, false, 45, true},   {30, false, 100, true},  // past the first quarter: 108 degrees
-        {30, false, 120, false}, {30, false, 270, false}, {62.5f, false, 200, true},
-        {62.5f, false, 240, false}, {30, true, 315, true}, {30, true, 260, true},
-        {30, true, 240, false},  {30, true, 45, false},   {0, false, 10, false},
+        {30, false, 45, true},      {30, false, 100, true},  // past the first quarter: 108 degrees
+        {30, false, 120, false},    {30, false, 270, false}, {62.5f, false, 200, true},
+        {62.5f, false, 240, false}, {30, true, 315, true},   {30, true, 260, true},
+        {30, true, 240, false},     {30, true, 45, false},   {0, false, 10, false},
         {100, false, 359, true},
     };
     for (const auto& c : cases) {
@@ -159,8 +159,8 @@ TEST_F(UiDraw, NineSliceKeepsTheCornersAndStretchesTheRest) {
         Color4B nineSlice, stretched;
     };
     const Case cases[] = {
-        {{105, 105}, kRed, kRed},    {{295, 195}, kRed, kRed},      {{130, 105}, kBlue, kRed},
-        {{105, 150}, kBlue, kBlue},  {{200, 150}, kGreen, kGreen},  {{200, 195}, kBlue, kBlue},
+        {{105, 105}, kRed, kRed},    {{295, 195}, kRed, kRed},     {{130, 105}, kBlue, kRed},
+        {{105, 150}, kBlue, kBlue},  {{200, 150}, kGreen, kGreen}, {{200, 195}, kBlue, kBlue},
         {{130, 150}, kGreen, kBlue}, {{295, 150}, kBlue, kBlue},
     };
     for (const auto& c : cases) EXPECT_EQ(drawnAt(c.p), c.nineSlice) << c.p.x << "," << c.p.y;

@@ -239,7 +239,7 @@ TEST_F(List, AnItemRemovedUnderTheFingerEndsTheTrackingForItsTouch) {
         {"removeAllItems", [this] { list_->removeAllItems(); }},
     };
     list_->jumpToTop();
-    for (const auto& c : cases) {  // each removes the top item (the last all of them)
+    for (const auto& c : cases) {    // each removes the top item (the last all of them)
         touchBegan(Vec2(300, 360));  // on item 0
         c.remove();
         touchEnded(Vec2(300, 360));  // the item's listener is gone: nobody hears this
@@ -437,7 +437,7 @@ TEST_F(Widgets, TextFieldEditsOnlyWhileAttachedAndCountsCharacters) {
     std::vector<E> events;
     field->addEventListener([&](engine::Ref*, E t) { events.push_back(t); });
     const float placeholderWidth = field->getContentSize().width;
-    EXPECT_GT(placeholderWidth, 0.f);  // the placeholder is measured while empty
+    EXPECT_GT(placeholderWidth, 0.f);      // the placeholder is measured while empty
     EXPECT_FALSE(field->insertText("x"));  // not attached yet
     EXPECT_EQ(field->getString(), "");
     tap(Vec2(320, 500));

@@ -276,7 +276,8 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
 
     // node lines find the start-up screen's loading icon by name; a missing node fails
     HostRun nodes = host(
-        "expect-scene LogoScene\nexpect-node icon_loading 10\ntap icon_loading\nexpect-node no_such_node 0.5\n",
+        "expect-scene LogoScene\nexpect-node icon_loading 10\ntap icon_loading\nexpect-node no_such_node "
+        "0.5\n",
         {}, "nodes");
     EXPECT_EQ(nodes.exitCode, 1) << nodes.out;
     EXPECT_TRUE(has(nodes.out, "expect-node icon_loading: ok")) << nodes.out;

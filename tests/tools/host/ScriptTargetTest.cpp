@@ -8,10 +8,10 @@
 
 #include "engine/render/Label.h"
 #include "engine/scene/EventDispatcher.h"
+#include "engine/scene/SceneTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Text.h"
-#include "engine/scene/SceneTestSupport.h"
 
 namespace {
 
@@ -100,8 +100,11 @@ TEST_F(ScriptTargetTest, TextNodesReadTheirTextAndOthersNone) {
         bool has;
         const char* text;
     };
-    const Case cases[] = {{text, true, "残り 3"}, {label, true, "label"}, {button, true, "OK"},
-                          {box, true, "typed"},   {Node::create(), false, ""}};
+    const Case cases[] = {{text, true, "残り 3"},
+                          {label, true, "label"},
+                          {button, true, "OK"},
+                          {box, true, "typed"},
+                          {Node::create(), false, ""}};
     for (const auto& c : cases) {
         std::string out = "untouched";
         EXPECT_EQ(host::textOf(c.node, out), c.has);

@@ -39,8 +39,8 @@ struct AudioEngineState {
     // kStartedKept): what was played, also after it ended.
     static constexpr std::size_t kStartedKept = 256;
     std::vector<AudioEffectState> started;
-    std::set<std::string> loadedEffects;    // effect cache (full paths)
-    std::set<std::string> preloadedMusic;   // full paths
+    std::set<std::string> loadedEffects;   // effect cache (full paths)
+    std::set<std::string> preloadedMusic;  // full paths
 };
 
 // The simple audio engine: one background-music track and any number of effects. Sounds are

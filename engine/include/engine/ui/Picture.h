@@ -46,8 +46,8 @@ public:
     // centre both. `centre` is the stretching part in picture points (origin top left, as cap
     // insets are given); an empty one is the middle third each way. Corners shrink evenly when
     // `rect` is smaller than two of them.
-    void drawNineSlice(DrawContext& context, const AffineTransform& world, const Rect& rect, const Rect& centre,
-                       const Color3B& color, uint8_t opacity) const;
+    void drawNineSlice(DrawContext& context, const AffineTransform& world, const Rect& rect,
+                       const Rect& centre, const Color3B& color, uint8_t opacity) const;
     // Stretched over `rect`, showing only the texels where `keep(u, v)` (0..1 over the
     // picture, v up) holds.
     void drawMasked(DrawContext& context, const AffineTransform& world, const Rect& rect,

@@ -93,7 +93,7 @@ protected:
     Layout* inner_ = nullptr;  // also a child; retained
     Direction direction_ = Direction::Vertical;
     int trackedTouch_ = -1;
-    WeakRef<Widget> trackedFrom_;  // the item the tracked touch began on
+    WeakRef<Widget> trackedFrom_;   // the item the tracked touch began on
     bool trackedFromItem_ = false;  // false: it began on the view itself
     Vec2 trackStart_;
     bool dragging_ = false;
