@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
         ok = writeAll(corpus / "fuzz_master_import" / (name + ".bin"),
                       std::string(1, static_cast<char>(g)) + zip) &&
              ok;
+        // the document step alone: the group byte, then the plain document
+        ok = writeAll(corpus / "fuzz_master_document" / (name + ".bin"),
+                      std::string(1, static_cast<char>(g)) + master.document(name)) &&
+             ok;
     }
     {
         const std::string zip = master.zipped("spanlet", gorble::build::kFileScrambleByte);

@@ -639,11 +639,16 @@ TEST_F(SpanletManagerTest, SampleCatalogueOfTheStandIn) {
     ASSERT_GT(server_->start(), 0) << server_->error();
     AppSettings::getInstance()->setSpanletHost(server_->baseUrl());
     int successes = 0;
-    for (std::size_t expected : {0u, 1u}) {  // its own entry skips the first start
+    int start = 0;
+    for (std::size_t expected : {0u, 3u}) {  // its own entry skips the first start
         manager()->getPopupInfo(
             gorble::build::kSpanletAppId, [&] { ++successes; }, nullptr);
-        ASSERT_TRUE(apitest::pumpUntil([&] { return successes == static_cast<int>(expected) + 1; }));
+        ++start;
+        ASSERT_TRUE(apitest::pumpUntil([&] { return successes == start; }));
         EXPECT_EQ(manager()->getInfoList().size(), expected);
     }
-    EXPECT_EQ(manager()->getInfoList().at(0).id, "c0a1");
+    // the three running campaigns for this platform, the latest end first
+    std::vector<std::string> ids;
+    for (const auto& info : manager()->getInfoList()) ids.push_back(info.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"c0a1", "c0a4", "c0a3"}));
 }

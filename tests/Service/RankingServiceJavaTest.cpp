@@ -160,4 +160,87 @@ TEST_F(RankingServiceJavaTest, NameAndRankingScreen) {
     EXPECT_EQ(calls("presentRanking").size(), 1u);
 }
 
+// The leaderboard as a host script or the sample file plays it: other players, the player's
+// own score and name, the event's end, a cleared board; each answer through the real bridge.
+TEST_F(RankingServiceJavaTest, ScriptedLeaderboardPlaysEveryStanding) {
+    auto script = [](const std::string& line) -> std::string {
+        return JniHelper::callStaticStringMethod(testjvm::kActivity, "scriptBoard",
+                                                 "(Ljava/lang/String;)Ljava/lang/String;", line);
+    };
+    ASSERT_EQ(script("player board_1 top 100"), "");
+    ASSERT_EQ(script("crowd board_1 150 50 0"), "");  // 150 players on 50 each
+    ASSERT_EQ(script("name しんぺるの"), "");
+    struct Case {
+        const char* line;
+        int rank;
+    };
+    const Case cases[] = {
+        {"score board_1 200", 1},   // first
+        {"score board_1 75", 2},    // in the middle: only "top" above
+        {"score board_1 50", 2},    // equal scores share a rank
+        {"score board_1 10", 152},  // past everybody
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(script(c.line), "");
+        int rank = -1;
+        std::string name;
+        svc_->getRank(1, [&](int r, std::string n, int) {
+            rank = r;
+            name = n;
+        });
+        deliver();
+        EXPECT_EQ(rank, c.rank);
+        EXPECT_EQ(name, "しんぺるの");
+    }
+    // a place asked for by number on a board of distinct scores 100, 90, ..., 10
+    ASSERT_EQ(script("crowd board_2 10 100 10"), "");
+    for (int wanted : {1, 5, 11}) {
+        SCOPED_TRACE(wanted);
+        ASSERT_EQ(script("rank board_2 " + std::to_string(wanted)), "");
+        int rank = -1;
+        svc_->getRank(2, [&](int r, std::string, int) { rank = r; });
+        deliver();
+        EXPECT_EQ(rank, wanted);
+    }
+    EXPECT_NE(script("rank board_2 12"), "") << "past the board";
+    EXPECT_NE(script("rank board_1 3"), "") << "the place is shared";
+    // after the event's end a sent score is not taken: the rank stays
+    ASSERT_EQ(script("end board_1"), "");
+    svc_->updatePlayerRanking(1, 500, true, false, 0);
+    svc_->sendRanking();
+    deliver();
+    int rank = -1;
+    svc_->getRank(1, [&](int r, std::string, int) { rank = r; });
+    deliver();
+    EXPECT_EQ(rank, 152);
+    // a cleared board is no longer listed: no answer
+    ASSERT_EQ(script("clear board_1"), "");
+    int answers = 0;
+    svc_->getRank(1, [&](int, std::string, int) { ++answers; });
+    deliver();
+    EXPECT_EQ(answers, 0);
+}
+
+TEST_F(RankingServiceJavaTest, LeaderboardCommandsThatAreWrongSayWhy) {
+    for (const char* line :
+         {"bogus board_1", "player board_1 x", "player board_1 x many", "crowd board_1 2 3",
+          "crowd board_1 -1 3 1", "score board_1", "end", "clear a b", "name"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(
+            JniHelper::callStaticStringMethod(testjvm::kActivity, "scriptBoard",
+                                              "(Ljava/lang/String;)Ljava/lang/String;", std::string(line)),
+            "");
+    }
+    // the sample board loads whole; a missing file says so
+    EXPECT_EQ(JniHelper::callStaticStringMethod(testjvm::kActivity, "loadBoardFile",
+                                                "(Ljava/lang/String;)Ljava/lang/String;",
+                                                std::string(GORBLE_SAMPLE_DATA_DIR) + "/leaderboard.txt"),
+              "");
+    EXPECT_NE(JniHelper::callStaticStringMethod(testjvm::kActivity, "loadBoardFile",
+                                                "(Ljava/lang/String;)Ljava/lang/String;",
+                                                std::string("/nonexistent/leaderboard.txt")),
+              "");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "ScriptTarget.h"
 #include "StandinServer.h"
 #include "Utils/AppSettings.h"
+#include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Types.h"
 #include "engine/files/FileUtils.h"
@@ -155,6 +157,12 @@ bool Host::startJava() {
     std::error_code ec;
     fs::create_directories(objects, ec);
     o.properties.emplace_back(GORBLE_JAVA_PROP_STORE_DIR, objects);
+    // the sample leaderboard: other players on the events' boards
+    const std::string board =
+        (options_.dataDir.empty() ? std::string(GORBLE_SAMPLE_DATA_DIR) : options_.dataDir) +
+        "/leaderboard.txt";
+    if (fs::is_regular_file(board, ec))
+        o.properties.emplace_back(GORBLE_JAVA_PROP_LEADERBOARD, absolute(board));
     o.options = {"-Xmx256m"};
     if (!engine::jni::JvmHost::start(o)) {
         say("host: the Java VM cannot start: " + engine::jni::JvmHost::lastError());
@@ -401,6 +409,27 @@ bool Host::runScript(double gameTime, double wallTime) {
                 backgrounded_ = false;
                 say("host: foreground");
                 break;
+            case Kind::Lobi: {
+                const std::string error = engine::jni::JniHelper::callStaticStringMethod(
+                    GORBLE_JAVA_ACTIVITY_CLASS, "scriptBoard", "(Ljava/lang/String;)Ljava/lang/String;",
+                    c.text);
+                if (!error.empty()) {
+                    say(where + "lobi " + c.text + ": FAILED (" + error + ")");
+                    exitCode_ = kExitExpectationFailed;
+                    return false;
+                }
+                say("lobi: " + c.text);
+                break;
+            }
+            case Kind::Clock: {
+                clockShift_ += static_cast<long>(c.a);
+                const long shift = clockShift_;
+                QVUtils::TimeUtil::setDeviceClock(
+                    [shift] { return static_cast<long>(std::time(nullptr)) + shift; });
+                if (server_) server_->setClockShift(shift);
+                say("host: clock " + std::string(shift < 0 ? "" : "+") + std::to_string(shift) + " s");
+                break;
+            }
             case Kind::Screenshot:
                 if (!screenshot(c.text)) {
                     say(where + "screenshot " + c.text + ": FAILED");

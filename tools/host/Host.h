@@ -57,6 +57,7 @@ private:
     double dragFromX_ = 0, dragFromY_ = 0;
     bool fingerDown_ = false;
     double fingerX_ = 0, fingerY_ = 0;  // where the finger last was
+    long clockShift_ = 0;               // seconds the script moved the device and server clocks
     bool backgrounded_ = false;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;

@@ -123,6 +123,15 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.node = w[1];
             cmd.text = restAfterWords(raw, 2);
             cmd.a = kDefaultExpectTimeout;
+        } else if (verb == "lobi") {
+            if (w.size() < 2) return fail("lobi wants a leaderboard command");
+            cmd.kind = ScriptCommand::Kind::Lobi;
+            cmd.text = restAfterWords(raw, 1);
+        } else if (verb == "clock") {
+            if (w.size() != 2 || (w[1][0] != '+' && w[1][0] != '-') || !parseNumber(w[1].substr(1), cmd.a))
+                return fail("clock wants +SECONDS or -SECONDS");
+            if (w[1][0] == '-') cmd.a = -cmd.a;
+            cmd.kind = ScriptCommand::Kind::Clock;
         } else {
             return fail("unknown command \"" + verb + "\"");
         }

@@ -24,13 +24,17 @@ struct ScriptCommand {
         Release,     // the finger that is down goes up where it is
         Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
         ExpectNode,  // a node by name is in the running scene and shown
-        ExpectText   // a node by name shows `text`
+        ExpectText,  // a node by name shows `text`
+        Lobi,        // `text` to the Java stand-in's leaderboard
+        Clock        // the device and server clocks move by a seconds
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds)
+    // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds);
+    // clock: seconds added to the device and server clocks
     double a = 0, b = 0, c = 0;
-    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text
+    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text;
+    // lobi: the leaderboard command
     std::string text;
     std::string node;  // tap, press, drag, expect-node, expect-text: the node's name
 };
@@ -46,6 +50,7 @@ inline constexpr double kDefaultDragSeconds = 0.5;
 //   screenshot FILE.png | expect-scene NAME [TIMEOUT] | expect-log TEXT (the rest of the line)
 //   tap NODE | press NODE | release | drag NODE DX DY [SECONDS]
 //   expect-node NODE [TIMEOUT] | expect-text NODE TEXT (the rest of the line)
+//   lobi COMMAND (the rest of the line, for the Java stand-in's leaderboard) | clock +S|-S
 // False with `error` ("<line>: message") on the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 

@@ -4,14 +4,13 @@ files that the data names (assets-src/...).
 
 The JSON documents are the source of truth once written: edit them by hand or change this
 script and run it again (python3 tools/sampledata/generate.py from the top of the tree).
-Existing pictures are left alone unless --force-pictures is given.
+Existing pictures are left alone unless --force-pictures is given (tools/sampledata/README.md).
 """
 import base64
+import glob
 import json
 import os
-import struct
 import sys
-import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DATA = os.path.join(ROOT, "sample-data")
@@ -25,38 +24,16 @@ TEXT = "TEXT NOT NULL"
 
 # ---------------------------------------------------------------- pictures
 
-def png_bytes(width, height, rgb, border=None):
-    """A plain RGBA PNG: a filled rectangle with an optional darker border of 2 pixels."""
-    r, g, b = rgb
-    br, bg, bb = border if border else (max(r - 60, 0), max(g - 60, 0), max(b - 60, 0))
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            edge = x < 2 or y < 2 or x >= width - 2 or y >= height - 2
-            raw += bytes((br, bg, bb, 255) if edge else (r, g, b, 255))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from placeholder import auto_colour, draw_png, read_list, write_picture  # noqa: E402
 
-    def chunk(kind, payload):
-        body = kind + payload
-        return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-
-
-PICTURES = {}  # path below assets-src -> (w, h, rgb)
+PICTURES = {}  # path below assets-src -> (w, h, label, shape, colour)
 SCENES = {}    # path below assets-src -> text
 
 
-def picture(rel, w, h, rgb):
-    PICTURES[rel] = (w, h, rgb)
+def picture(rel, w, h, label, shape="rect", colour=None):
+    PICTURES[rel] = (w, h, label, shape, colour)
     return rel
-
-
-def hue(i):
-    palette = [(240, 120, 120), (240, 180, 100), (230, 220, 110), (140, 210, 120), (110, 200, 210),
-               (120, 150, 230), (180, 130, 220), (230, 140, 190), (200, 160, 120), (160, 160, 160)]
-    return palette[i % len(palette)]
 
 
 # ---------------------------------------------------------------- documents
@@ -113,23 +90,45 @@ def write_document(name, tables):
 
 # ---------------------------------------------------------------- the game's tuning
 
-GRADES = 6
-ORDINARY = list(range(1, 2 * GRADES + 1))  # two foods per grade
-EVENT_FOODS = [13, 14]
+GRADES = 6  # the last stage; grade 0 is the prologue
+EVENT_FOODS = [13, 14, 19, 20]
 GOLD, SILVER, BRONZE = 15, 16, 17
+NEWER_FOOD = 18          # needs an app version above the stand-in's 1.0.0
+NEWER_VERSION = "2.0.0"
+CHAIN_MIN = 5            # digest_parameter.limit_break_chain_count; the tutorial page says it
 
 FOOD_NAMES = {
     1: "おにぎり", 2: "たまごやき", 3: "からあげ", 4: "ハンバーグ", 5: "ナポリタン", 6: "オムライス",
     7: "カレーライス", 8: "ラーメン", 9: "ショートケーキ", 10: "プリン", 11: "おすし", 12: "ステーキ",
     13: "おだんご", 14: "たいやき", GOLD: "きんのりんご", SILVER: "ぎんのりんご", BRONZE: "どうのりんご",
+    NEWER_FOOD: "パフェ", 19: "かきごおり", 20: "おもち",
 }
+# drawn on the pictures (the bitmap font has Latin letters only)
+FOOD_LABELS = {
+    1: "ONIGIRI", 2: "TAMAGO", 3: "KARAAGE", 4: "HAMBURG", 5: "NAPOLI", 6: "OMURICE", 7: "CURRY",
+    8: "RAMEN", 9: "CAKE", 10: "PUDDING", 11: "SUSHI", 12: "STEAK", 13: "DANGO", 14: "TAIYAKI",
+    GOLD: "GOLD", SILVER: "SILVER", BRONZE: "BRONZE", NEWER_FOOD: "PARFAIT", 19: "KAKIGORI", 20: "MOCHI",
+}
+SPECIAL_COLOURS = {GOLD: (235, 195, 60), SILVER: (200, 205, 215), BRONZE: (205, 130, 70)}
 STAGE_NAMES = ["はじまりの草原", "にぎやか商店街", "ひみつの森", "きらきら海岸", "ふわふわ雲の上", "おかしのお城"]
+
+
+def food_look(fid):
+    """Shape and colour of a food and of its mog: ordinary circles, event diamonds, special
+    octagons in their metal, the version-gated food a hexagon."""
+    if fid in SPECIAL_COLOURS:
+        return "octagon", SPECIAL_COLOURS[fid]
+    if fid in EVENT_FOODS:
+        return "diamond", auto_colour("FOOD %d" % fid)
+    if fid == NEWER_FOOD:
+        return "hexagon", auto_colour("FOOD %d" % fid)
+    return "circle", auto_colour("FOOD %d" % fid)
 
 
 def version_group():
     t = Table("version_info", cols("parameter_version:i word_version:i story_version:i banner_version:i "
                                    "install_app_version:i every_time_update:i"))
-    t.add(1, 3, 2, 2, 1, 1, 0)
+    t.add(1, 4, 3, 3, 1, 1, 0)
     return [t]
 
 
@@ -140,6 +139,29 @@ def install_app_group():
     return [t]
 
 
+# grade -> (upgrade calories, the five band foods, the five band percents); band 3 is the
+# running event's food (its own food outside events). The bands differ per grade and every
+# band is used somewhere; grades 4 and 5 leave 5 % past the fifth band (the first food), grade 5
+# has an empty first band (r = 0 still takes it) and an empty fifth food (the first food again).
+GRADE_BANDS = {
+    0: (300, (1, 2, 1, 1, 1), (70.0, 30.0, 0.0, 0.0, 0.0)),
+    1: (1500, (1, 2, 1, 1, 2), (45.0, 25.0, 10.0, 15.0, 5.0)),
+    2: (4000, (3, 4, 3, 1, 2), (35.0, 30.0, 10.0, 15.0, 10.0)),
+    3: (10000, (5, 6, 5, 3, 4), (30.0, 30.0, 15.0, 15.0, 10.0)),
+    4: (25000, (7, 8, 7, 5, 6), (30.0, 25.0, 10.0, 20.0, 10.0)),
+    5: (60000, (9, 10, 9, 7, 0), (0.0, 40.0, 10.0, 30.0, 15.0)),
+    6: (5000000000, (11, 12, 11, 9, NEWER_FOOD), (40.0, 25.0, 10.0, 15.0, 10.0)),
+}
+
+
+def background(g):
+    if g == 0:
+        return picture("background/giving_food/bg_prologue.png", 640, 1136, "PROLOGUE|BG 00", "rect",
+                       (250, 240, 220))
+    return picture("background/giving_food/bg_%02d.png" % g, 640, 1136, "BG %02d|STAGE %d" % (g, g), "rect",
+                   auto_colour("STAGE %d" % g))
+
+
 def parameter_group():
     tables = []
 
@@ -147,26 +169,28 @@ def parameter_group():
         "upgrade_calory:i generate_food_id_1:i generate_food_id_2:i generate_food_id_3:i generate_food_id_4:i "
         "generate_food_id_5:i generate_food_percent_1:r generate_food_percent_2:r generate_food_percent_3:r "
         "generate_food_percent_4:r generate_food_percent_5:r bg_image:t"))
-    upgrade = [1500, 4000, 10000, 25000, 60000, 5000000000]
-    for g in range(1, GRADES + 1):
-        first, second = 2 * g - 1, 2 * g
-        previous = 2 * g - 2 if g > 1 else 1
-        bg = picture("background/giving_food/bg_%02d.png" % g, 640, 1136, hue(g + 3))
-        # 40 % first food, 30 % second, 10 % the event band (the first food outside events),
-        # 20 % the previous grade's food, nothing in the fifth band
-        grade.add(g, upgrade[g - 1], first, second, first, previous, 0, 40.0, 30.0, 10.0, 20.0, 0.0,
-                  os.path.basename(bg))
+    # rows 0 .. last stage: the gauges read the g-th row counting from 0
+    for g in range(0, GRADES + 1):
+        upgrade, ids, percents = GRADE_BANDS[g]
+        grade.add(g, upgrade, *ids, *percents, os.path.basename(background(g)))
     tables.append(grade)
 
     food = Table("food", cols("food_image:t ios_version:t android_version:t"))
     mog = Table("mog", cols("base_calory:i grade_rate:r mog_image:t"))
     base = {1: 10, 2: 15, 3: 22, 4: 30, 5: 42, 6: 56, 7: 75, 8: 100, 9: 130, 10: 170, 11: 220, 12: 280,
-            13: 60, 14: 60, GOLD: 1000, SILVER: 500, BRONZE: 200}
+            13: 60, 14: 60, GOLD: 1000, SILVER: 500, BRONZE: 200, NEWER_FOOD: 320, 19: 70, 20: 80}
     for fid in sorted(FOOD_NAMES):
-        img = picture("food/food_%02d.png" % fid, 96, 96, hue(fid))
-        food.add(fid, os.path.basename(img), "1.0.0", "1.0.0")
+        shape, colour = food_look(fid)
+        version = NEWER_VERSION if fid == NEWER_FOOD else "1.0.0"
+        kind = "EVENT" if fid in EVENT_FOODS else "FOOD"
+        label = "%s %d|%s" % (kind, fid, FOOD_LABELS[fid])
+        if fid == NEWER_FOOD:
+            label += "|V" + NEWER_VERSION
+        img = picture("food/food_%02d.png" % fid, 96, 96, label, shape, colour)
+        food.add(fid, os.path.basename(img), version, version)
         width = {GOLD: 84, SILVER: 100, BRONZE: 84}.get(fid, 80)
-        mimg = picture("tum/mog_%02d.png" % fid, width, width, hue(fid))
+        mimg = picture("tum/mog_%02d.png" % fid, width, width, "MOG %d|%s" % (fid, FOOD_LABELS[fid]), shape,
+                       colour)
         mog.add(fid, base[fid], 1.05, os.path.basename(mimg))
     tables += [food, mog]
 
@@ -196,7 +220,8 @@ def parameter_group():
         "mog_digest_at_once_count:r mog_digest_time_under_limit:r digest_chara_animation_chain:i "
         "digest_fever_special_mog_percent:r digest_fever_special_silver_mog_percent:r "
         "digest_mog_limit_turbulent_x:r digest_mog_limit_turbulent_y:r"))
-    digest.add(1, 980.0, 1.0, 1.0, 5, 0.1, 900.0, 10.0, 0.3, 6, 30.0, 0.8, 0.06, 6, 8.0, 30.0, 20.0, 20.0)
+    digest.add(1, 980.0, 1.0, 1.0, CHAIN_MIN, 0.1, 900.0, 10.0, 0.3, 6, 30.0, 0.8, 0.06, 6, 8.0, 30.0, 20.0,
+               20.0)
     tables.append(digest)
 
     costume = Table("costume", cols(
@@ -204,13 +229,17 @@ def parameter_group():
         "up_digest_calory_per:r costume_image:t costume_image_hat:t costume_image_glass:t "
         "costume_image_front_hair:t costume_image_back_hair:t costume_image_body:t costume_image_eye:t "
         "prize_tutorial:i prize_init:i prize_stage:i prize_gacha:i prize_event:i ios_version:t android_version:t"))
+    part_shapes = {"hat": "triangle", "glass": "ring", "front_hair": "pill", "back_hair": "hexagon",
+                   "body": "rect", "eye": "circle"}
     for c in COSTUMES:
         cid = c["id"]
         folder = "costume_%02d" % cid
         parts = []
         for key in ("hat", "glass", "front_hair", "back_hair", "body", "eye"):
             if key in c["parts"]:
-                parts.append(os.path.basename(picture("costume/%s/%s.png" % (folder, key), 120, 120, hue(cid))))
+                label = "C%02d|%s" % (cid, key.replace("_", " "))
+                parts.append(os.path.basename(picture("costume/%s/%s.png" % (folder, key), 120, 120, label,
+                                                      part_shapes[key], auto_colour("COSTUME %d" % cid))))
             else:
                 parts.append("")
         b = c["bonus"]
@@ -234,17 +263,18 @@ def parameter_group():
     ranking = Table("ranking", cols("lobiId:t foodId:i rankingName:t desc:t start:t end:t resultEnd:t "
                                     "titleImage:t guest:t version:t"))
     for i, ev in enumerate(EVENTS, start=1):
-        title = picture("material/food/%s" % ev["title"], 64, 64, hue(ev["food"]))
+        title = picture("material/food/%s" % ev["title"], 64, 64, "EVENT|%d" % i, "diamond",
+                        food_look(ev["food"])[1])
         ranking.add(i, ev["board"], ev["food"], ev["name"], ev["desc"], ev["start"], ev["end"], ev["result"],
-                    os.path.basename(title), ev["guest"], "")
-        guest_scene(ev["guest"], i)
+                    os.path.basename(title), ev["guest"], ev["version"])
+        if ev["guest"]:
+            guest_scene(ev["guest"], ev["guest_no"])
     tables.append(ranking)
 
     reward = Table("reward", cols("rankingId:i start:i end:i present:t value:i"))
     n = 1
     for i, ev in enumerate(EVENTS, start=1):
-        for lo, hi, present, value in ((1, 10, "costume", ev["costume"]), (11, 100, "gold", 3),
-                                       (101, 1000, "silver", 3), (1001, 9999999, "bronze", 5)):
+        for lo, hi, present, value in rewards(ev["costume"], ev.get("other", "bronze")):
             reward.add(n, i, lo, hi, present, value)
             n += 1
     tables.append(reward)
@@ -254,6 +284,12 @@ def parameter_group():
     video.add(2, 20, "{{date:-1}} 00:00:00", "{{date:+6}} 23:59:59")    # a running one
     tables.append(video)
     return tables
+
+
+def rewards(costume, other):
+    """Rank ranges of one event: the costume for the top three, then gold, silver and the other
+    kind (any other text gives bronze foods); ranks past 100 win nothing."""
+    return ((1, 3, "costume", costume), (4, 10, "gold", 3), (11, 50, "silver", 3), (51, 100, other, 5))
 
 
 # bonuses: giving fever s, digest fever s, food interval s, gold %, silver %, calories %
@@ -271,9 +307,13 @@ COSTUMES = [
     {"id": 9, "bonus": (2, 0, 0, 1, 0, 0), "prize": (0, 0, 0, 1, 0), "parts": ("hat",)},
     {"id": 10, "bonus": (0, 2, 0, 0, 1, 0), "prize": (0, 0, 0, 1, 0), "parts": ("glass",)},
     {"id": 11, "bonus": (0, 0, 0.5, 0, 0, 8), "prize": (0, 0, 0, 1, 0), "parts": ("body",)},
-    {"id": 12, "bonus": (1, 1, 0, 1, 1, 3), "prize": (0, 0, 0, 1, 0), "parts": ("hat", "body"), "version": "2.0.0"},
+    {"id": 12, "bonus": (1, 1, 0, 1, 1, 3), "prize": (0, 0, 0, 1, 0), "parts": ("hat", "body"),
+     "version": NEWER_VERSION},
     {"id": 13, "bonus": (3, 3, 0, 2, 0, 12), "prize": (0, 0, 0, 0, 1), "parts": ("hat", "body")},
     {"id": 14, "bonus": (0, 4, 0.5, 0, 2, 12), "prize": (0, 0, 0, 0, 1), "parts": ("glass", "back_hair")},
+    {"id": 15, "bonus": (2, 2, 0.5, 1, 1, 10), "prize": (0, 0, 0, 0, 1), "parts": ("front_hair", "eye")},
+    {"id": 16, "bonus": (4, 1, 0, 3, 0, 14), "prize": (0, 0, 0, 0, 1), "parts": ("hat", "glass", "body"),
+     "version": NEWER_VERSION},
 ]
 
 COSTUME_TEXT = {
@@ -291,22 +331,41 @@ COSTUME_TEXT = {
     12: ("うさぎのきぐるみ", "ぴょんぴょん。", "すこしずつアップ", "ガチャで手に入る"),
     13: ("おまつりハッピ", "おまつりイベントの特別なふく。", "カロリー +12%", "ランキングイベントの上位入賞"),
     14: ("ゆかた", "たいやきイベントの特別なふく。", "カロリー +12%", "ランキングイベントの上位入賞"),
+    15: ("ゆきんこずきん", "かきごおりイベントの特別なふく。", "カロリー +10%", "ランキングイベントの上位入賞"),
+    16: ("はれぎ", "おもちイベントの特別なふく。", "カロリー +14%", "ランキングイベントの上位入賞"),
 }
 
+# Over the stand-in's days (day 0 is the day it starts): event 1 is in its result period
+# until day 4, event 2 runs from day -2 to day 5 (results until day 10), day 11 has no event,
+# event 3 (no guest) runs from day 12 to day 18 (results until day 21), days 22 and 23 have
+# none, event 4 needs app 2.0.0 and runs from day 24 to day 30 (results until day 33); a
+# 1.0.0 player sees no event from day 22 on.
 EVENTS = [
     {"board": "gorble_event_dango", "food": 13, "name": "おだんご大食い大会",
      "desc": "期間中におだんごをたくさん食べてランキング上位をめざそう！\n上位入賞で特別なコスチュームがもらえるよ。",
      "start": "{{date:-14}} 12:00:00", "end": "{{date:-3}} 23:59:59", "result": "{{date:+4}} 23:59:59",
-     "title": "event_food_13.png", "guest": "csb/sd_chara/guest_01.csb", "costume": 13},
+     "title": "event_food_13.png", "guest": "csb/sd_chara/guest_01.csb", "guest_no": 1, "costume": 13,
+     "version": ""},
     {"board": "gorble_event_taiyaki", "food": 14, "name": "たいやきまつり",
-     "desc": "たいやきを食べてダイジェストするとポイントになるよ！\n1位から10位までは特別なゆかたをプレゼント。",
-     "start": "{{date:-2}} 12:00:00", "end": "{{date:+5}} 23:59:59", "result": "{{date:+12}} 23:59:59",
-     "title": "event_food_14.png", "guest": "csb/sd_chara/guest_02.csb", "costume": 14},
+     "desc": "たいやきを食べてダイジェストするとポイントになるよ！\n1位から3位までは特別なゆかたをプレゼント。",
+     "start": "{{date:-2}} 12:00:00", "end": "{{date:+5}} 23:59:59", "result": "{{date:+10}} 23:59:59",
+     "title": "event_food_14.png", "guest": "csb/sd_chara/guest_02.csb", "guest_no": 2, "costume": 14,
+     "version": "0"},
+    {"board": "gorble_event_kakigori", "food": 19, "name": "かきごおりチャレンジ",
+     "desc": "つめたいかきごおりをたくさん食べよう！\n上位入賞で特別なずきんがもらえるよ。",
+     "start": "{{date:+12}} 00:00:00", "end": "{{date:+18}} 23:59:59", "result": "{{date:+21}} 23:59:59",
+     "title": "event_food_19.png", "guest": "", "guest_no": 0, "costume": 15, "version": "1.0.0",
+     "other": "present"},
+    {"board": "gorble_event_mochi", "food": 20, "name": "おもちつき大会",
+     "desc": "新しいバージョンで遊べるイベント！\nおもちを食べてはれぎをゲットしよう。",
+     "start": "{{date:+24}} 00:00:00", "end": "{{date:+30}} 23:59:59", "result": "{{date:+33}} 23:59:59",
+     "title": "event_food_20.png", "guest": "csb/sd_chara/guest_03.csb", "guest_no": 3, "costume": 16,
+     "version": NEWER_VERSION},
 ]
 
 
 def guest_scene(path, n):
-    tex = picture("sd_chara/guest_%02d.png" % n, 160, 220, hue(n + 5))
+    tex = picture("sd_chara/guest_%02d.png" % n, 160, 220, "GUEST|%d" % n, "pill", auto_colour("GUEST %d" % n))
     SCENES[path] = json.dumps({
         "format": "gorble-scene", "version": 1,
         "root": {"kind": "Node", "name": "guest_%02d" % n, "children": [
@@ -448,7 +507,7 @@ def word_group():
     pages = [
         ("ぺるのにごはんをあげよう！\nごはんを上にスワイプして投げてね。", 1),
         ("ごはんを食べるとおなかにもぐがたまるよ。\nボタンをタップしておなかの中を見てみよう！", 1),
-        ("同じ色のもぐを指でなぞってつなげよう！\n3つ以上つなげるとダイジェストできるよ。", 1),
+        ("同じ色のもぐを指でなぞってつなげよう！\n%dつ以上つなげるとダイジェストできるよ。" % CHAIN_MIN, 1),
         ("たくさんつなげるとカロリーが多くもらえるよ！", 0),
         ("カロリーがたまるとステージが進むよ。", 0),
         ("フィーバー中はもぐがどんどん降ってくるよ！\nたくさんつなげよう！", 1),
@@ -457,49 +516,48 @@ def word_group():
         ("コスチュームを着ると能力がアップするよ！\nこれでチュートリアルはおしまい！", 1),
     ]
     for phase, (word, close) in enumerate(pages, start=1):
-        img = picture("tutorial/tutorial_%02d.png" % phase, 480, 320, hue(phase))
+        img = picture("tutorial/tutorial_%02d.png" % phase, 480, 320, "TUTORIAL|PAGE %d" % phase, "rect",
+                      auto_colour("TUTORIAL %d" % phase))
         tutorial.add(phase, word, os.path.basename(img), close)
     sw_cols = {c for c, _ in sw.columns}
     assert len(sw_cols) == len(sw.columns), "duplicate system word"
     return [stage, food_name, costume_name, eat, rand, sw, tutorial]
 
 
-SPEAKERS = {1: "ぺるの", 2: "はかせ", 3: "ナレーション"}
+SPEAKERS = {1: "ぺるの", 2: "はかせ", 3: "ナレーション", 4: "？？？"}  # 4: outside the coloured three
 
-# (grade, speaker, transition, scene_effect, bg key, chara_anime, word); bg key None keeps the picture
+# (grade, speaker, transition, scene_effect, bg_image, chara_anime, zoom, word). Between them the
+# lines use both cuts and one unknown cut ("fade"), every scene effect ("show", "hide", none and an
+# unknown "blink") and every character animation (and an unknown "dance"); bg "" keeps the picture.
 STORY = [
-    (0, 3, "black", "hide", "prologue", "", "ここは、おなかをすかせた子がくらす小さな世界。"),
-    (0, 2, "", "", None, "", "やあ、きみが新しいおせわがかりだね。"),
-    (0, 1, "white", "show", "prologue", "normal", "…おなか、すいた…"),
-    (0, 2, "", "", None, "", "この子はぺるの。たくさん食べて大きくなる不思議な子なんだ。"),
-    (0, 1, "", "", None, "emo_joy", "ごはん、くれるの？やったー！"),
-    (0, 2, "", "", None, "", "ごはんをあげて、おなかの中でダイジェストさせてあげてね。"),
+    (0, 3, "black", "hide", "bg_prologue.png", "", "", "ここは、おなかをすかせた子がくらす小さな世界。"),
+    (0, 2, "", "", "", "", "", "やあ、きみが新しいおせわがかりだね。"),
+    (0, 1, "white", "show", "bg_prologue.png", "normal", "1.0", "…おなか、すいた…"),
+    (0, 2, "", "", "", "emo_sorrow", "", "この子はぺるの。たくさん食べて大きくなる不思議な子なんだ。"),
+    (0, 4, "fade", "", "", "emo_pout", "", "（どこからか、ふしぎな声がきこえる…）"),
+    (0, 1, "", "", "", "emo_joy", "", "ごはん、くれるの？やったー！"),
+    (0, 2, "", "", "", "eat", "", "ごはんをあげて、おなかの中でダイジェストさせてあげてね。"),
+    (1, 1, "white", "show", "bg_01.png", "emo_joy", "", "草原のごはん、ぜんぶ食べちゃった！"),
+    (1, 2, "", "", "", "emo_anger", "", "こら、つまみ食いはだめだよ！次は商店街に行ってみよう。"),
+    (2, 3, "black", "hide", "bg_02.png", "", "", "商店街に、いいにおいがただよっている…"),
+    (2, 2, "", "", "", "normal", "", "ぺるの、よく食べるなあ。"),
+    (2, 1, "white", "show", "", "emo_pout", "", "もっと食べたかったのに～。次は森だよね？"),
+    (3, 3, "white", "show", "bg_03.png", "emo_sorrow", "", "森の奥で、ぺるのは迷子になりかけた。"),
+    (3, 1, "", "", "", "eat", "1.2", "あまい実、見つけた！もぐもぐ…"),
+    (4, 1, "black", "show", "bg_04.png", "dance", "", "海のごはんもおいしかった！"),
+    (4, 2, "", "hide", "", "", "", "ぺるのは波打ちぎわへ走っていった。次は空の上だ！"),
+    (5, 1, "white", "show", "bg_05.png", "emo_joy", "", "雲って食べられるんだね！"),
+    (5, 2, "", "blink", "", "emo_anger", "", "雲を食べすぎないように！いよいよおかしのお城だよ。"),
+    (6, 1, "white", "show", "bg_06.png", "eat", "", "お城のおかし、ぜーんぶ食べたよ！"),
+    (6, 2, "", "", "", "normal", "", "ぺるの、おめでとう！これからもたくさん食べようね。"),
 ]
-EPISODES = {
-    1: ["草原のごはん、ぜんぶ食べちゃった！", "たくさん食べたね。次は商店街に行ってみよう。"],
-    2: ["商店街のいいにおい…", "ぺるの、よく食べるなあ。次は森だよ。"],
-    3: ["森の奥で、あまい実を見つけたよ！", "さあ、海へ行こう。"],
-    4: ["海のごはんもおいしかった！", "次は空の上だ！"],
-    5: ["雲って食べられるんだね！", "いよいよおかしのお城だよ。"],
-    6: ["お城のおかし、ぜーんぶ食べたよ！", "ぺるの、おめでとう！これからもたくさん食べようね。"],
-}
 
 
 def story_group():
     detail = Table("story_detail", cols("grade:i speaker:i transition:t scene_effect:t bg_image:t chara_anime:t "
                                         "zoom:t word:t"))
-    bgs = {"prologue": os.path.basename(picture("background/giving_food/bg_prologue.png", 640, 1136, (250, 240, 220)))}
-    n = 1
-    for grade, speaker, trans, effect, bg, anime, word in STORY:
-        detail.add(n, grade, speaker, trans, effect, bgs[bg] if bg else "", anime, "", word)
-        n += 1
-    for g in range(1, GRADES + 1):
-        lines = EPISODES[g]
-        bg = "bg_%02d.png" % g  # the grade's own background, pictured by the parameter group
-        detail.add(n, g, 1, "white", "show", bg, "emo_joy", "", lines[0])
-        n += 1
-        detail.add(n, g, 2, "", "", "", "eat", "1.0", lines[1])
-        n += 1
+    for n, line in enumerate(STORY, start=1):
+        detail.add(n, *line)
     speaker = Table("speaker", cols("speaker_name:t"))
     for sid in sorted(SPEAKERS):
         speaker.add(sid, SPEAKERS[sid])
@@ -510,7 +568,7 @@ def banner_group():
     image = Table("banner_image", cols("image:t"))
     info = Table("banner_info", cols("url:t probability:i"))
     for bid, (weight, rgb) in enumerate(((3, (250, 200, 90)), (1, (120, 200, 240)), (1, (200, 150, 230))), start=1):
-        png = png_bytes(600, 100, rgb)
+        png = draw_png(600, 100, "BANNER %d|WEIGHT %d" % (bid, weight), "rect", rgb)
         image.add(bid, base64.b64encode(png).decode("ascii"))
         info.add(bid, "https://www.example.com/gorble/banner/%d" % bid, weight)
     return [image, info]
@@ -523,6 +581,8 @@ def spanlet_document(app_id):
              "skipFirst": "0", "skipInterval": "0"},
             {"_id": app_id, "name": "ゴーブル", "package": "jp.vemm.gorble", "skipFirst": "1",
              "skipInterval": "3600"},
+            {"_id": "6a1d4b0f2c8e3f5b7d9a1c22", "name": "ゴーブルラン", "package": "jp.vemm.gorblerun",
+             "skipFirst": "0", "skipInterval": "0"},
         ],
         "campaigns": [
             {"_id": "c0a1", "title": "ゴーブルパズル配信中！", "text": "ぺるのがパズルになったよ。\n今すぐあそんでみてね！",
@@ -532,6 +592,26 @@ def spanlet_document(app_id):
             {"_id": "c0a2", "title": "おわったキャンペーン", "text": "このキャンペーンは終了しました。",
              "dispatchApps": [app_id], "startDate": "{{date:-60}} 00:00", "endDate": "{{date:-30}} 23:59",
              "setting": "1", "platforms": [2], "installedDisplay": 1, "targetId": "5f0c3a9e1b7d2e4a6c8f0b99"},
+            # no button: a one-button popup; ends first, so it is shown first
+            {"_id": "c0a3", "title": "おしらせ", "text": "ゴーブルパズルの大型アップデートは今週末まで！",
+             "dispatchApps": [app_id, "5f0c3a9e1b7d2e4a6c8f0b99"], "startDate": "{{date:-1}} 00:00",
+             "endDate": "{{date:+3}} 23:59", "setting": "1", "platforms": [2], "installedDisplay": 1,
+             "targetId": "5f0c3a9e1b7d2e4a6c8f0b99"},
+            {"_id": "c0a4", "title": "ゴーブルラン", "text": "ぺるのが走る！新作ゴーブルランの事前登録受付中。",
+             "buttonText": "事前登録", "buttonUrl": "https://www.example.com/gorble/run",
+             "dispatchApps": [app_id], "startDate": "{{date:-3}} 00:00", "endDate": "{{date:+10}} 12:00",
+             "setting": "1", "platforms": [2], "installedDisplay": "1", "targetId": "6a1d4b0f2c8e3f5b7d9a1c22"},
+            # dropped: inactive, not for this platform, not for this app
+            {"_id": "c0a5", "title": "じゅんびちゅう", "text": "まだ公開していないキャンペーン。",
+             "dispatchApps": [app_id], "startDate": "{{date:-1}} 00:00", "endDate": "{{date:+20}} 23:59",
+             "setting": "0", "platforms": [2], "installedDisplay": 1, "targetId": "5f0c3a9e1b7d2e4a6c8f0b99"},
+            {"_id": "c0a6", "title": "iOSだけ", "text": "iOS版だけのキャンペーン。",
+             "dispatchApps": [app_id], "startDate": "{{date:-1}} 00:00", "endDate": "{{date:+20}} 23:59",
+             "setting": "1", "platforms": [1], "installedDisplay": 1, "targetId": "5f0c3a9e1b7d2e4a6c8f0b99"},
+            {"_id": "c0a7", "title": "ほかのアプリ向け", "text": "パズルの中だけで出るキャンペーン。",
+             "dispatchApps": ["5f0c3a9e1b7d2e4a6c8f0b99"], "startDate": "{{date:-1}} 00:00",
+             "endDate": "{{date:+20}} 23:59", "setting": "1", "platforms": [2], "installedDisplay": 1,
+             "targetId": app_id},
         ],
     }
     text = json.dumps(doc, ensure_ascii=False, indent=2) + "\n"
@@ -557,19 +637,23 @@ def main():
     write_document("story", story_group())
     write_document("banner", banner_group())
     spanlet_document(spanlet_app_id())
-    for rel, (w, h, rgb) in sorted(PICTURES.items()):
-        path = os.path.join(ASSETS, rel)
-        if os.path.exists(path) and not force:
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png_bytes(w, h, rgb))
+    drawn, total = 0, len(PICTURES) + 1
+    # the in-feed ad's picture the stand-in serves (/ad/banner.png)
+    drawn += write_picture(os.path.join(DATA, "ad", "banner.png"), 120, 120, "IN-FEED|AD", "rect", (240, 140, 60),
+                           force)
+    for rel, (w, h, label, shape, colour) in sorted(PICTURES.items()):
+        drawn += write_picture(rel, w, h, label, shape, colour, force)
+    # the screens' own lists (tools/sampledata/pictures/*.list)
+    for listed in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures", "*.list"))):
+        for rel, w, h, shape, colour, label in read_list(listed):
+            drawn += write_picture(rel, w, h, label, shape, colour, force)
+            total += 1
     for rel, text in sorted(SCENES.items()):
         path = os.path.join(ASSETS, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-    print("wrote %d documents, %d pictures, %d scene files" % (7, len(PICTURES), len(SCENES)))
+    print("wrote 7 documents, %d of %d pictures, %d scene files" % (drawn, total, len(SCENES)))
 
 
 if __name__ == "__main__":

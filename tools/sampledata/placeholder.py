@@ -8,7 +8,8 @@ From a shell:  placeholder.py OUT.png W H LABEL [--shape S] [--colour RRGGBB] [-
                placeholder.py --list LIST_FILE [--force]
 A list file holds one picture a line, paths below assets-src/ ('#' starts a comment):
                <path> <width> <height> <shape> <colour|auto> <label ...>
-The label's '|' starts a new line. Existing files are kept unless --force is given.
+The label's '|' starts a new line; a label "@top NAME" or "@bottom NAME" is a small tag at that
+edge (buttons: the middle is the widget's title). Existing files are kept unless --force is given.
 """
 import os
 import struct
@@ -157,11 +158,13 @@ def _fill(rows, width, shape, box, rgba):
                 rows[y][4 * a:4 * b] = px * (b - a)
 
 
-def _text(rows, width, height, lines, rgba, backing):
+def _text(rows, width, height, lines, rgba, backing, align="center"):
     longest = max(len(line) for line in lines) or 1
     scale = max(1, min(int(width * 0.85) // (6 * longest), int(height * 0.6) // (9 * len(lines)), 8))
+    if align != "center":
+        scale = 1  # a small tag at the edge leaves the middle to the widget's own title
     block_h = len(lines) * 9 * scale - 2 * scale
-    top = (height - block_h) // 2
+    top = {"top": 4, "bottom": height - block_h - 4}.get(align, (height - block_h) // 2)
     px, back = bytes(rgba), bytes(backing)
     for n, line in enumerate(lines):
         line_w = len(line) * 6 * scale - scale
@@ -187,8 +190,18 @@ def _text(rows, width, height, lines, rgba, backing):
                             rows[y][4 * a:4 * b] = px * (b - a)
 
 
+def split_label(label):
+    """A label's alignment and text: "@top NAME" and "@bottom NAME" put a small tag at that edge
+    (for buttons, whose title the widget draws in the middle); anything else is centred."""
+    for align in ("top", "bottom"):
+        if label.startswith("@" + align + " "):
+            return align, label[len(align) + 2:].strip()
+    return "center", label
+
+
 def draw_png(width, height, label, shape="rect", colour=None):
     """The picture's PNG bytes: the shape filling the picture, a darker outline, the label."""
+    align, label = split_label(label)
     if width < 1 or height < 1:
         raise ValueError("picture size must be positive")
     rgb = colour if isinstance(colour, tuple) else parse_colour(colour, label)
@@ -199,7 +212,7 @@ def draw_png(width, height, label, shape="rect", colour=None):
     _fill(rows, width, shape, (edge, edge, width - 2 * edge, height - 2 * edge), rgb + (255,))
     lines = [line for line in label.split("|")] if label else []
     if lines:
-        _text(rows, width, height, lines, (20, 20, 20, 255), (255, 255, 255, 230))
+        _text(rows, width, height, lines, (20, 20, 20, 255), (255, 255, 255, 230), align)
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
 
     def chunk(kind, payload):
@@ -241,11 +254,26 @@ def read_list(path):
                 raise ValueError("%s:%d: path must stay below assets-src/" % (path, n))
             if shape not in SHAPES:
                 raise ValueError("%s:%d: unknown shape %r" % (path, n, shape))
-            out.append((rel, int(w), int(h), shape, colour, label))
+            try:
+                size = int(w), int(h)
+                parse_colour(colour, label)
+            except ValueError as e:
+                raise ValueError("%s:%d: %s" % (path, n, e))
+            if size[0] < 1 or size[1] < 1:
+                raise ValueError("%s:%d: picture size must be positive" % (path, n))
+            out.append((rel, size[0], size[1], shape, colour, label))
     return out
 
 
 def main(argv):
+    try:
+        return _main(argv)
+    except (OSError, ValueError) as e:
+        print("placeholder: %s" % e, file=sys.stderr)
+        return 1
+
+
+def _main(argv):
     force = "--force" in argv
     argv = [a for a in argv if a != "--force"]
     if len(argv) == 2 and argv[0] == "--list":

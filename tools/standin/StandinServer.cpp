@@ -161,6 +161,10 @@ void Server::clearFailures() {
     failuresLeft_.clear();
 }
 
+long Server::now() const {
+    return static_cast<long>(std::time(nullptr)) + clockShift_.load();
+}
+
 int Server::hits(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = hits_.find(path);
@@ -268,7 +272,8 @@ void Server::installRoutes() {
         count(req.path);
         FailMode mode = failureFor(req.path);
         if (applyFailure(req, res, mode)) return;
-        auto now = std::chrono::system_clock::now().time_since_epoch();
+        auto now =
+            std::chrono::system_clock::now().time_since_epoch() + std::chrono::seconds(clockShift_.load());
         char plain[64];
         std::snprintf(plain, sizeof plain, "%.3f",
                       std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000.0);
@@ -301,7 +306,7 @@ void Server::installRoutes() {
             res.set_content("{\"error\":\"unknown app\"}", "application/json");
             return;
         }
-        std::string code = transfers_->issue(text("userId"), std::time(nullptr), options_.transferLifetime);
+        std::string code = transfers_->issue(text("userId"), now(), options_.transferLifetime);
         if (code.empty()) {
             res.status = 500;
             return;

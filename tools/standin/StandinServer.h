@@ -56,6 +56,11 @@ public:
     // Requests seen, by path (beacon hits, downloads), for tests.
     int hits(const std::string& path) const;
 
+    // Seconds added to the server's clock (the time service and the issue time of transfer
+    // codes), so a run can move its days on together with the device clock; 0 at start.
+    void setClockShift(long seconds) { clockShift_ = seconds; }
+    long now() const;
+
 private:
     // The route's failure mode; counts one use of a limited failure.
     FailMode failureFor(const std::string& path);
@@ -73,6 +78,7 @@ private:
     int port_ = -1;
     std::string error_;
     std::atomic<bool> stopping_{false};
+    std::atomic<long> clockShift_{0};
     mutable std::mutex mutex_;
     std::map<std::string, FailMode> failures_;
     std::map<std::string, int> failuresLeft_;  // limited failures: uses left

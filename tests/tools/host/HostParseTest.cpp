@@ -113,15 +113,19 @@ TEST(HostScriptTest, EveryCommandParses) {
         "screenshot out/shot.PNG\n"
         "expect-scene LogoScene\n"
         "expect-scene GivingFoodScene 5\n"
-        "expect-log next screen: TermsScene\n";
+        "expect-log next screen: TermsScene\n"
+        "lobi player gorble_event_taiyaki たいやき王  1200 \n"
+        "clock +86400\n"
+        "clock -30.5\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 11u);
+    ASSERT_EQ(cmds.size(), 14u);
     const Kind kinds[] = {Kind::Wait,        Kind::TouchDown,   Kind::TouchMove,  Kind::TouchUp,
                           Kind::Tilt,        Kind::Background,  Kind::Foreground, Kind::Screenshot,
-                          Kind::ExpectScene, Kind::ExpectScene, Kind::ExpectLog};
-    for (std::size_t i = 0; i < 11; ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
+                          Kind::ExpectScene, Kind::ExpectScene, Kind::ExpectLog,  Kind::Lobi,
+                          Kind::Clock,       Kind::Clock};
+    for (std::size_t i = 0; i < 14; ++i) EXPECT_EQ(cmds[i].kind, kinds[i]) << i;
     EXPECT_DOUBLE_EQ(cmds[0].a, 1.5);
     EXPECT_EQ(cmds[0].line, 2);
     EXPECT_EQ(cmds[1].line, 4);
@@ -135,6 +139,9 @@ TEST(HostScriptTest, EveryCommandParses) {
     EXPECT_DOUBLE_EQ(cmds[9].a, 5);
     EXPECT_EQ(cmds[10].kind, Kind::ExpectLog);
     EXPECT_EQ(cmds[10].text, "next screen: TermsScene");
+    EXPECT_EQ(cmds[11].text, "player gorble_event_taiyaki たいやき王  1200");
+    EXPECT_DOUBLE_EQ(cmds[12].a, 86400);
+    EXPECT_DOUBLE_EQ(cmds[13].a, -30.5);
 }
 
 TEST(HostScriptTest, NodeLinesNameTheirNode) {
@@ -197,6 +204,10 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"expect-scene LogoScene soon\n", "1: bad time-out"},
         {"expect-log\n", "1: expect-log"},
         {"jump 3\n", "1: unknown command"},
+        {"lobi\n", "1: lobi"},
+        {"clock 60\n", "1: clock"},
+        {"clock +\n", "1: clock"},
+        {"clock +1 +2\n", "1: clock"},
         {"tap\n", "1: tap"},
         {"tap a b\n", "1: tap"},
         {"tap //btn\n", "1: tap"},

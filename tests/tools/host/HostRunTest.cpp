@@ -290,4 +290,18 @@ TEST_F(HostRunTest, ScriptProblemsDecideTheExitCode) {
     EXPECT_TRUE(has(cut.out, "not reached")) << cut.out;
 }
 
+// Leaderboard lines reach the Java stand-in, whose answer decides the line; clock lines move
+// the device and server clocks together.
+TEST_F(HostRunTest, LeaderboardAndClockLines) {
+    HostRun run =
+        host("lobi player gorble_event_taiyaki rival 5\nclock +86400\nclock -3600\nwait 0.2\nlobi bogus 1\n",
+             {}, "lobi");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_TRUE(has(run.out, "lobi: player gorble_event_taiyaki rival 5")) << run.out;
+    EXPECT_TRUE(has(run.out, "host: clock +86400 s")) << run.out;
+    EXPECT_TRUE(has(run.out, "host: clock +82800 s")) << run.out;
+    EXPECT_TRUE(has(run.out, "script:5: lobi bogus 1: FAILED (unknown leaderboard command: bogus)"))
+        << run.out;
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "DataModel/Entity/AllEntities.h"
 #include "MasterData.h"
 #include "Scene/LogoScene.h"
+#include "Utils/QVUtils.h"
 #include "engine/base/Data.h"
 #include "engine/render/Image.h"
 #include "engine/zip/ZipFile.h"
@@ -119,19 +120,19 @@ DatabaseProtocol* daoOf() {
 const TableSpec kTables[] = {
     {"version", "version_info", "VersionInfoEntity.cpp", &daoOf<VersionInfoEntity>, 1},
     {"install_app", "application", "ApplicationEntity.cpp", &daoOf<ApplicationEntity>, 1},
-    {"parameter", "grade", "GradeEntity.cpp", &daoOf<GradeEntity>, 6},
-    {"parameter", "food", "FoodEntity.cpp", &daoOf<FoodEntity>, 12},
+    {"parameter", "grade", "GradeEntity.cpp", &daoOf<GradeEntity>, 7},
+    {"parameter", "food", "FoodEntity.cpp", &daoOf<FoodEntity>, 20},
     {"parameter", "food_unlock_condition", "FoodUnlockConditionEntity.cpp", &daoOf<FoodUnlockConditionEntity>,
      1},
     {"parameter", "giving_food_parameter", "GivingFoodParameterEntity.cpp", &daoOf<GivingFoodParameterEntity>,
      1},
-    {"parameter", "mog", "MogEntity.cpp", &daoOf<MogEntity>, 12},
+    {"parameter", "mog", "MogEntity.cpp", &daoOf<MogEntity>, 20},
     {"parameter", "digest_parameter", "DigestParameterEntity.cpp", &daoOf<DigestParameterEntity>, 1},
-    {"parameter", "costume", "CostumeEntity.cpp", &daoOf<CostumeEntity>, 8},
+    {"parameter", "costume", "CostumeEntity.cpp", &daoOf<CostumeEntity>, 16},
     {"parameter", "gacha", "GachaEntity.cpp", &daoOf<GachaEntity>, 1},
     {"parameter", "system", "SystemEntity.cpp", &daoOf<SystemEntity>, 1},
-    {"parameter", "ranking", "RankingEntity.cpp", &daoOf<RankingEntity>, 2},
-    {"parameter", "reward", "RewardEntity.cpp", &daoOf<RewardEntity>, 2},
+    {"parameter", "ranking", "RankingEntity.cpp", &daoOf<RankingEntity>, 4},
+    {"parameter", "reward", "RewardEntity.cpp", &daoOf<RewardEntity>, 16},
     {"parameter", "video_count_condition", "VideoCountConditionEntity.cpp", &daoOf<VideoCountConditionEntity>,
      1},
     {"word", "stage_name", "StageNameEntity.cpp", &daoOf<StageNameEntity>, 6},
@@ -141,8 +142,8 @@ const TableSpec kTables[] = {
     {"word", "chara_talk_random", "CharaTalkRandomEntity.cpp", &daoOf<CharaTalkRandomEntity>, 1},
     {"word", "system_word", "SystemWordEntity.cpp", &daoOf<SystemWordEntity>, 1},
     {"word", "tutorial", "TutorialEntity.cpp", &daoOf<TutorialEntity>, 9},
-    {"story", "story_detail", "StoryDetailEntity.cpp", &daoOf<StoryDetailEntity>, 7},
-    {"story", "speaker", "SpeakerEntity.cpp", &daoOf<SpeakerEntity>, 3},
+    {"story", "story_detail", "StoryDetailEntity.cpp", &daoOf<StoryDetailEntity>, 20},
+    {"story", "speaker", "SpeakerEntity.cpp", &daoOf<SpeakerEntity>, 4},
     {"banner", "banner_image", "BannerImageEntity.cpp", &daoOf<BannerImageEntity>, 1},
     {"banner", "banner_info", "BannerInfoEntity.cpp", &daoOf<BannerInfoEntity>, 1},
 };
@@ -299,12 +300,14 @@ TEST_F(SampleDataTest, VersionAndApplicationRows) {
     EXPECT_FALSE(app.app_name.empty());
 }
 
-// Grades, their foods and mogs, unlock conditions: every food a grade draws exists, can be
-// unlocked, and the first food of a grade is always free (the draw repeats on a locked food).
+// Grades, their foods and mogs, unlock conditions: one grade row per grade from the prologue
+// (0) to the last stage, read by position; every food a band draws exists and the first food
+// of a grade is always free (the draw repeats on a locked food); the bands differ per grade,
+// every band is used, and one band holds a food that needs a newer app.
 TEST_F(SampleDataTest, GradesDrawExistingFoodsAndTheFirstIsAlwaysUnlocked) {
     auto grades = all<GradeEntity>();
     auto system = byId<SystemEntity>(1);
-    ASSERT_EQ(static_cast<int>(grades.size()), system.last_stage_grade);
+    ASSERT_EQ(static_cast<int>(grades.size()), system.last_stage_grade + 1);
     auto giving = byId<GivingFoodParameterEntity>(1);
     std::set<int> special = {giving.special_gold_id, giving.special_silver_id, giving.special_bronze_id};
     EXPECT_EQ(special.size(), 3u);
@@ -316,23 +319,42 @@ TEST_F(SampleDataTest, GradesDrawExistingFoodsAndTheFirstIsAlwaysUnlocked) {
         EXPECT_GT(u.eat_count, 0u);
     }
     std::uint64_t lastUpgrade = 0;
+    std::set<std::vector<float>> bandSets;
+    bool bandUsed[5] = {};
+    bool newerFood = false;
     for (std::size_t i = 0; i < grades.size(); ++i) {
         const auto& g = grades[i];
         SCOPED_TRACE("grade " + std::to_string(g.id));
-        EXPECT_EQ(g.id, static_cast<int>(i) + 1);
+        EXPECT_EQ(g.id, static_cast<int>(i)) << "the gauges read the g-th row counting from 0";
         EXPECT_GT(g.upgrade_calory, lastUpgrade);
         lastUpgrade = g.upgrade_calory;
         EXPECT_EQ(locked.count(g.generate_food_id_1), 0u);
-        float sum = g.generate_food_percent_1 + g.generate_food_percent_2 + g.generate_food_percent_3 +
-                    g.generate_food_percent_4 + g.generate_food_percent_5;
-        EXPECT_FLOAT_EQ(sum, 100.f);
-        for (int id :
-             {g.generate_food_id_1, g.generate_food_id_2, g.generate_food_id_3, g.generate_food_id_4}) {
-            EXPECT_NE(byId<FoodEntity>(id).id, -1) << id;
+        const std::vector<float> percents = {g.generate_food_percent_1, g.generate_food_percent_2,
+                                             g.generate_food_percent_3, g.generate_food_percent_4,
+                                             g.generate_food_percent_5};
+        bandSets.insert(percents);
+        float sum = 0;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_GE(percents[k], 0.f);
+            sum += percents[k];
+            bandUsed[k] = bandUsed[k] || percents[k] > 0.f;
+        }
+        EXPECT_LE(sum, 100.f) << "r above the last band falls back to the first food";
+        EXPECT_NE(byId<FoodEntity>(g.generate_food_id_1).id, -1);
+        for (int id : {g.generate_food_id_1, g.generate_food_id_2, g.generate_food_id_3, g.generate_food_id_4,
+                       g.generate_food_id_5}) {
+            if (id == 0) continue;  // an empty band gives the first food
+            auto food = byId<FoodEntity>(id);
+            EXPECT_NE(food.id, -1) << id;
             EXPECT_EQ(special.count(id), 0u);
+            newerFood =
+                newerFood || !QVUtils::MasterUtil::isUnlockTargetAppVer(food.android_version, "1.0.0");
         }
         EXPECT_FALSE(g.bg_image.empty());
     }
+    EXPECT_EQ(bandSets.size(), grades.size()) << "two grades share their bands";
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(bandUsed[k]) << "band " << k + 1 << " is never used";
+    EXPECT_TRUE(newerFood) << "no band food needs a newer app";
     EXPECT_EQ(grades.back().upgrade_calory, 5000000000ull) << "a 64-bit gauge survives the import";
     for (const auto& food : all<FoodEntity>()) {
         auto mog = byId<MogEntity>(food.id);
@@ -342,6 +364,31 @@ TEST_F(SampleDataTest, GradesDrawExistingFoodsAndTheFirstIsAlwaysUnlocked) {
         EXPECT_FALSE(byId<FoodNameEntity>(food.id).name.empty());
     }
     for (int id : special) EXPECT_NE(byId<MogEntity>(id).id, -1);
+}
+
+// Every grade from the prologue to the last stage can be played through: a gauge to fill, an
+// episode that ends the grade, a stage name and a stage-clear costume for the grade it leads to.
+TEST_F(SampleDataTest, EveryGradeCanBePlayedThrough) {
+    auto system = byId<SystemEntity>(1);
+    auto grades = all<GradeEntity>();
+    std::set<int> episodes;
+    for (const auto& l : all<StoryDetailEntity>()) episodes.insert(l.grade);
+    std::set<int> stageCostumes;
+    for (const auto& c : all<CostumeEntity>())
+        if (c.prize_stage) stageCostumes.insert(c.prize_stage);
+    for (int g = 0; g <= system.last_stage_grade; ++g) {
+        SCOPED_TRACE("grade " + std::to_string(g));
+        ASSERT_LT(static_cast<std::size_t>(g), grades.size());
+        EXPECT_GT(grades[static_cast<std::size_t>(g)].upgrade_calory, 0u);
+        EXPECT_TRUE(episodes.count(g)) << "no episode ends this grade";
+        if (g >= 1) {
+            EXPECT_FALSE(byId<StageNameEntity>(g).name.empty());
+        }
+        if (g >= 2) {
+            EXPECT_TRUE(stageCostumes.count(g)) << "no costume for reaching this stage";
+        }
+    }
+    EXPECT_EQ(byId<StageNameEntity>(0).id, -1) << "the prologue has no stage name";
 }
 
 TEST_F(SampleDataTest, ParametersMakeAPlayableField) {
@@ -433,15 +480,23 @@ TEST_F(SampleDataTest, TutorialPagesCloseWhereTheStepsNeedIt) {
         EXPECT_FALSE(t.image.empty());
     }
     EXPECT_EQ(closing, (std::set<int>{1, 2, 3, 6, 7, 9}));
+    // the page that teaches chains names the chain minimum
+    const std::string minimum =
+        std::to_string(byId<DigestParameterEntity>(1).limit_break_chain_count) + "つ以上";
+    EXPECT_NE(byId<TutorialEntity>(3).word.find(minimum), std::string::npos) << byId<TutorialEntity>(3).word;
 }
 
 // Story lines are numbered 1.. in table order; the prologue (grade 0) comes first, then one
-// episode per grade in ascending order, each opening on a picture.
+// episode per grade in ascending order, each opening on a picture. Between them the lines use
+// both cuts and an unknown one, every scene effect and character animation (and unknown ones),
+// and a speaker outside the three coloured ones.
 TEST_F(SampleDataTest, StoryHasAPrologueAndAnEpisodePerGrade) {
     auto lines = all<StoryDetailEntity>();
     auto system = byId<SystemEntity>(1);
     ASSERT_FALSE(lines.empty());
     std::map<int, int> perGrade;
+    std::set<std::string> cuts, effects, animations;
+    bool otherSpeaker = false;
     int lastGrade = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
@@ -453,49 +508,94 @@ TEST_F(SampleDataTest, StoryHasAPrologueAndAnEpisodePerGrade) {
         lastGrade = l.grade;
         ++perGrade[l.grade];
         EXPECT_FALSE(l.word.empty());
-        EXPECT_TRUE(l.transition.empty() || l.transition == "white" || l.transition == "black")
-            << l.transition;
+        cuts.insert(l.transition);
+        effects.insert(l.scene_effect);
+        animations.insert(l.chara_anime);
+        otherSpeaker = otherSpeaker || l.speaker < 1 || l.speaker > 3;
         EXPECT_NE(byId<SpeakerEntity>(l.speaker).id, -1) << "speaker " << l.speaker;
     }
     for (int g = 0; g <= system.last_stage_grade; ++g) EXPECT_GT(perGrade[g], 0) << "grade " << g;
     EXPECT_EQ(lines.front().grade, 0);
-    for (int g = 1; g <= system.last_stage_grade; ++g) EXPECT_FALSE(byId<StageNameEntity>(g).name.empty());
+    EXPECT_TRUE(otherSpeaker);
+    const std::set<std::string> knownCuts = {"", "white", "black"};
+    for (const auto& cut : knownCuts) EXPECT_TRUE(cuts.count(cut)) << "cut \"" << cut << "\"";
+    EXPECT_GT(cuts.size(), knownCuts.size()) << "no line with an unknown cut";
+    const std::set<std::string> knownEffects = {"", "show", "hide"};
+    for (const auto& effect : knownEffects)
+        EXPECT_TRUE(effects.count(effect)) << "effect \"" << effect << "\"";
+    EXPECT_GT(effects.size(), knownEffects.size()) << "no line with an unknown scene effect";
+    const std::set<std::string> knownAnimations = {"",           "normal",   "emo_joy", "emo_anger",
+                                                   "emo_sorrow", "emo_pout", "eat"};
+    for (const auto& name : knownAnimations)
+        EXPECT_TRUE(animations.count(name)) << "animation \"" << name << "\"";
+    EXPECT_GT(animations.size(), knownAnimations.size()) << "no line with an unknown animation";
 }
 
-// One event in its result period, one running, both with rewards and a costume for the top.
-TEST_F(SampleDataTest, RankingEventsAreCurrentRelativeToToday) {
+// Over the stand-in's days the events give every kind: today one runs and one is in its
+// result period, one is upcoming, one needs a newer app, one has no guest, and some days have
+// none. Each event's rewards give a costume to the top, then gold, silver and another kind,
+// and leave ranks past the last range without a reward.
+TEST_F(SampleDataTest, RankingEventsCoverEveryKindOverTheDays) {
     const char* kFormat = "%Y-%m-%d %H:%M:%S";
     auto events = all<RankingEntity>();
-    ASSERT_GE(events.size(), 2u);
-    int running = 0, finished = 0;
+    ASSERT_GE(events.size(), 4u);
+    struct Term {
+        std::time_t start, end, result;
+        bool everyVersion;
+    };
+    std::vector<Term> terms;
+    int running = 0, finished = 0, upcoming = 0, newer = 0, noGuest = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const auto& e = events[i];
         SCOPED_TRACE(e.rankingName);
         EXPECT_EQ(e.id, static_cast<int>(i) + 1);
-        std::time_t start = localTime(e.start, kFormat), end = localTime(e.end, kFormat),
-                    result = localTime(e.resultEnd, kFormat);
-        ASSERT_NE(start, 0) << e.start;
-        ASSERT_NE(end, 0) << e.end;
-        ASSERT_NE(result, 0) << e.resultEnd;
-        EXPECT_LT(start, end);
-        EXPECT_LT(end, result);
-        if (start <= now_ && now_ <= end) ++running;
-        if (end < now_ && now_ <= result) ++finished;
-        EXPECT_NE(byId<FoodEntity>(e.foodId).id, -1);
+        Term t{localTime(e.start, kFormat), localTime(e.end, kFormat), localTime(e.resultEnd, kFormat),
+               QVUtils::MasterUtil::isUnlockTargetAppVer(e.version, "1.0.0")};
+        ASSERT_NE(t.start, 0) << e.start;
+        ASSERT_NE(t.end, 0) << e.end;
+        ASSERT_NE(t.result, 0) << e.resultEnd;
+        EXPECT_LT(t.start, t.end);
+        EXPECT_LT(t.end, t.result);
+        terms.push_back(t);
+        running += t.start <= now_ && now_ <= t.end && t.everyVersion;
+        finished += t.end < now_ && now_ <= t.result && t.everyVersion;
+        upcoming += now_ < t.start && t.everyVersion;
+        newer += !t.everyVersion;
+        noGuest += e.guest.empty();
+        auto food = byId<FoodEntity>(e.foodId);
+        EXPECT_NE(food.id, -1);
         EXPECT_FALSE(e.lobiId.empty());
-        bool costume = false;
+        std::set<std::string> kinds;
+        int lastEnd = 0;
         for (const auto& r : all<RewardEntity>()) {
             if (r.rankingId != e.id) continue;
             EXPECT_LE(r.start, r.end);
-            if (r.present == "costume" && r.start == 1) {
-                costume = true;
+            EXPECT_EQ(r.start, lastEnd + 1) << "a gap between the rank ranges";
+            lastEnd = r.end;
+            kinds.insert(r.present);
+            if (r.present == "costume") {
+                EXPECT_EQ(r.start, 1);
                 EXPECT_EQ(byId<CostumeEntity>(r.value).prize_event, 1);
             }
         }
-        EXPECT_TRUE(costume);
+        EXPECT_TRUE(kinds.count("costume") && kinds.count("gold") && kinds.count("silver"));
+        EXPECT_GE(kinds.size(), 4u) << "no reward of another kind";
+        EXPECT_LT(lastEnd, 1000) << "a rank the board can reach must be outside every range";
     }
     EXPECT_EQ(running, 1);
     EXPECT_EQ(finished, 1);
+    EXPECT_GE(upcoming, 1);
+    EXPECT_GE(newer, 1);
+    EXPECT_GE(noGuest, 1);
+    // a day in the next month on which no event runs or shows results
+    bool quietDay = false;
+    for (int d = 1; d <= 40 && !quietDay; ++d) {
+        const std::time_t noon = now_ + d * 86400;
+        bool any = false;
+        for (const auto& t : terms) any = any || (t.start <= noon && noon <= t.result);
+        quietDay = !any;
+    }
+    EXPECT_TRUE(quietDay);
     // one daily video allowance campaign runs today
     int videoTerms = 0;
     for (const auto& v : all<VideoCountConditionEntity>())
@@ -571,8 +671,9 @@ TEST_F(SampleDataTest, EveryNamedAssetExists) {
     }
 }
 
-// The catalogue names the own app (build setting) and runs exactly one campaign for it today.
-TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndOneRunningCampaign) {
+// The catalogue names the own app (build setting) and runs several campaigns for it today,
+// with distinct end times, one of them without a button; others are dropped by the filter.
+TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndSeveralRunningCampaigns) {
     picojson::value v;
     ASSERT_TRUE(picojson::parse(v, data_->document("spanlet")).empty());
     const auto& apps = v.get("apps");
@@ -586,7 +687,8 @@ TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndOneRunningCampaign) {
         EXPECT_TRUE(app.get("package").is<std::string>());
     }
     EXPECT_TRUE(own);
-    int running = 0;
+    std::set<std::time_t> ends;
+    int running = 0, dropped = 0, withoutButton = 0;
     for (const auto& c : v.get("campaigns").get<picojson::array>()) {
         bool dispatched = false;
         for (const auto& a : c.get("dispatchApps").get<picojson::array>())
@@ -598,10 +700,144 @@ TEST_F(SampleDataTest, CatalogueHasTheOwnAppAndOneRunningCampaign) {
         std::time_t end = localTime(c.get("endDate").to_str(), "%Y-%m-%d %H:%M");
         ASSERT_NE(start, 0);
         ASSERT_NE(end, 0);
-        if (dispatched && android && c.get("setting").to_str() == "1" && start <= now_ && now_ <= end)
+        if (dispatched && android && c.get("setting").to_str() == "1" && start <= now_ && now_ <= end) {
             ++running;
+            ends.insert(end);
+            withoutButton += !c.contains("buttonText");
+        } else {
+            ++dropped;
+        }
     }
-    EXPECT_EQ(running, 1);
+    EXPECT_GE(running, 3);
+    EXPECT_EQ(ends.size(), static_cast<std::size_t>(running)) << "two running campaigns end together";
+    EXPECT_EQ(withoutButton, 1);
+    EXPECT_GE(dropped, 3);
+}
+
+// The committed seeds of the master-data fuzz targets are the sample documents as served:
+// the group byte, then a document the parser takes (the document target) or the zipped file
+// the import takes (the import target).
+TEST_F(SampleDataTest, FuzzSeedsAreTheServedDocuments) {
+    const fs::path corpus = fs::path(SAMPLE_DATA_DIR) / ".." / "fuzz" / "corpus";
+    const char* groups[] = {"version", "install_app", "parameter", "word", "story", "banner"};
+    for (int g = 0; g < kMasterTypeCount; ++g) {
+        SCOPED_TRACE(groups[g]);
+        const std::string document =
+            readText(corpus / "fuzz_master_document" / (std::string(groups[g]) + ".bin"));
+        ASSERT_GT(document.size(), 1u);
+        EXPECT_EQ(document[0], static_cast<char>(g));
+        ParseCenter parsed(static_cast<kMasterType>(g));
+        EXPECT_TRUE(parsed.dataParse(document.data() + 1, static_cast<int>(document.size() - 1)))
+            << parsed.getError();
+        EXPECT_EQ(parsed.getTableMap().size() * 2, parsed.getResultMap().size());
+        const std::string file = readText(corpus / "fuzz_master_import" / (std::string(groups[g]) + ".bin"));
+        ASSERT_GT(file.size(), 1u);
+        EXPECT_EQ(file[0], static_cast<char>(g));
+        EXPECT_EQ(MasterDataImport::importBody(file.data() + 1, file.size() - 1, static_cast<kMasterType>(g)),
+                  MasterImportResult::Imported);
+    }
+}
+
+// A decoded placeholder picture and what a screenshot would read off it.
+struct Picture {
+    engine::Image image;
+    bool load(const fs::path& path) { return image.initWithFile(path.string()); }
+    const unsigned char* at(int x, int y) const {
+        return image.getData() + 4 * (static_cast<std::size_t>(y) * image.getWidth() + x);
+    }
+    std::uint32_t rgb(int x, int y) const {
+        const unsigned char* p = at(x, y);
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+    // the label: near-black text pixels in the middle band of the picture
+    bool hasLabel() const {
+        int dark = 0;
+        for (int y = image.getHeight() / 4; y < image.getHeight() * 3 / 4; ++y)
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const unsigned char* p = at(x, y);
+                dark += p[3] == 255 && p[0] < 40 && p[1] < 40 && p[2] < 40;
+            }
+        return dark >= 10;
+    }
+    // the fill just inside the top edge of the shape, clear of the label
+    std::uint32_t fill() const { return rgb(image.getWidth() / 2, image.getHeight() / 6); }
+    bool cornerClear() const { return at(0, 0)[3] == 0; }
+};
+
+// Placeholders show what they stand for: each food and its mog one colour of their own with
+// the id drawn on it, the special foods in their metal, costume parts in shapes of their own.
+TEST_F(SampleDataTest, PlaceholdersShowWhatTheyStandFor) {
+    const fs::path assets(ASSETS_SRC_DIR);
+    std::map<std::uint32_t, int> colours;
+    for (const auto& food : all<FoodEntity>()) {
+        SCOPED_TRACE("food " + std::to_string(food.id));
+        Picture f, m;
+        ASSERT_TRUE(f.load(assets / "food" / food.food_image));
+        ASSERT_TRUE(m.load(assets / "tum" / byId<MogEntity>(food.id).mog_image));
+        EXPECT_TRUE(f.hasLabel());
+        EXPECT_TRUE(m.hasLabel());
+        EXPECT_TRUE(f.cornerClear()) << "a food is a shape, not a tile";
+        EXPECT_EQ(m.fill(), f.fill()) << "a mog has its food's colour";
+        EXPECT_TRUE(colours.emplace(f.fill(), food.id).second) << "same colour as food " << colours[f.fill()];
+    }
+    std::map<std::string, bool> cornerByPart;
+    for (const auto& c : all<CostumeEntity>())
+        for (const auto& [part, file] : std::map<std::string, std::string>{{"hat", c.costume_image_hat},
+                                                                           {"body", c.costume_image_body},
+                                                                           {"eye", c.costume_image_eye}}) {
+            if (file.empty()) continue;
+            Picture p;
+            ASSERT_TRUE(p.load(assets / "costume" / c.costume_image / file)) << file;
+            EXPECT_TRUE(p.hasLabel()) << c.costume_image << "/" << file;
+            cornerByPart[part] = p.cornerClear();
+        }
+    EXPECT_TRUE(cornerByPart.at("hat"));
+    EXPECT_FALSE(cornerByPart.at("body")) << "hat and body share a shape";
+    for (const auto& g : all<GradeEntity>()) {
+        Picture p;
+        ASSERT_TRUE(p.load(assets / "background" / "giving_food" / g.bg_image));
+        EXPECT_TRUE(p.hasLabel()) << g.bg_image;
+    }
+}
+
+// The documented way for other screens: a list file drawn by the placeholder tool; a bad
+// line is refused with its line number and draws nothing.
+TEST_F(SampleDataTest, PlaceholderListFilesDrawTheirPictures) {
+    const fs::path tool = fs::path(SAMPLE_DATA_DIR) / ".." / "tools" / "sampledata" / "placeholder.py";
+    const fs::path dir = fs::path(dir_) / "list";
+    fs::create_directories(dir);
+    const fs::path list = dir / "good.list";
+    std::ofstream(list) << "# a comment\n"
+                        << (dir / "a.png").string() << " 40 30 circle auto A|1\n"
+                        << (dir / "b.png").string() << " 64 64 rect FF0000 BUTTON\n";
+    // list paths stay below assets-src/: absolute ones are refused
+    std::string cmd = "python3 '" + tool.string() + "' --list '" + list.string() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+
+    Picture one;
+    cmd = "python3 '" + tool.string() + "' '" + (dir / "one.png").string() +
+          "' 80 40 'OK 1' --shape diamond --colour 40A0FF >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(one.load(dir / "one.png"));
+    EXPECT_EQ(one.image.getWidth(), 80);
+    EXPECT_EQ(one.image.getHeight(), 40);
+    EXPECT_TRUE(one.hasLabel());
+    EXPECT_TRUE(one.cornerClear());
+    EXPECT_EQ(one.fill(), 0x40A0FFu);
+
+    for (const char* bad : {"x.png 10 10 circle\n", "x.png 10 10 blob auto X\n",
+                            "../x.png 10 10 rect auto X\n", "x.png ten 10 rect auto X\n"}) {
+        std::ofstream(dir / "bad.list") << "# first\n" << bad;
+        cmd = "python3 '" + tool.string() + "' --list '" + (dir / "bad.list").string() + "' 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(cmd.c_str(), "r")) {
+            char buf[512];
+            while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+            EXPECT_NE(pclose(pipe), 0) << bad;
+        }
+        EXPECT_NE(out.find("bad.list:2"), std::string::npos) << bad << out;
+    }
 }
 
 }  // namespace

@@ -104,34 +104,39 @@ TEST_F(StandinServerTest, MasterGroupsAreZippedScrambledDocumentsOnBothHostPaths
     EXPECT_EQ(client_->Get("/prd/nothing.json.encrypted.zip")->status, 404);
 }
 
+// The reply is the server's clock: now, moved by the clock shift a host script sets.
 TEST_F(StandinServerTest, TimeReplyDeciphersWithTheBuildKeyToNow) {
-    auto res = client_->Get("/api/st");
-    ASSERT_TRUE(res);
-    picojson::value v;
-    ASSERT_EQ(picojson::parse(v, res->body), "");
-    std::string st = v.get("st").get<std::string>();
-    std::vector<unsigned char> raw(st.size());
-    int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()),
-                            static_cast<int>(st.size()));
-    ASSERT_GT(n, 0);
-    while (!st.empty() && st.back() == '=') st.pop_back(), --n;
-    auto hex = [](const char* h, size_t len) {
-        std::vector<unsigned char> out;
-        for (size_t i = 0; i < len; ++i)
-            out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
-        return out;
-    };
-    auto key = hex(gorble::build::kServerTimeKeyHex, 32);
-    auto iv = hex(gorble::build::kServerTimeIvHex, 16);
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    std::vector<unsigned char> plain(static_cast<size_t>(n) + 16);
-    int a = 0, b = 0;
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
-    EVP_DecryptUpdate(ctx, plain.data(), &a, raw.data(), n);
-    ASSERT_EQ(EVP_DecryptFinal_ex(ctx, plain.data() + a, &b), 1);
-    EVP_CIPHER_CTX_free(ctx);
-    double t = std::stod(std::string(reinterpret_cast<char*>(plain.data()), static_cast<size_t>(a + b)));
-    EXPECT_NEAR(t, static_cast<double>(std::time(nullptr)), 5.0);
+    for (long shift : {0L, 7L * 86400, -3600L}) {
+        SCOPED_TRACE(shift);
+        server_->setClockShift(shift);
+        auto res = client_->Get("/api/st");
+        ASSERT_TRUE(res);
+        picojson::value v;
+        ASSERT_EQ(picojson::parse(v, res->body), "");
+        std::string st = v.get("st").get<std::string>();
+        std::vector<unsigned char> raw(st.size());
+        int n = EVP_DecodeBlock(raw.data(), reinterpret_cast<const unsigned char*>(st.data()),
+                                static_cast<int>(st.size()));
+        ASSERT_GT(n, 0);
+        while (!st.empty() && st.back() == '=') st.pop_back(), --n;
+        auto hex = [](const char* h, size_t len) {
+            std::vector<unsigned char> out;
+            for (size_t i = 0; i < len; ++i)
+                out.push_back(static_cast<unsigned char>(std::stoi(std::string(h + 2 * i, 2), nullptr, 16)));
+            return out;
+        };
+        auto key = hex(gorble::build::kServerTimeKeyHex, 32);
+        auto iv = hex(gorble::build::kServerTimeIvHex, 16);
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        std::vector<unsigned char> plain(static_cast<size_t>(n) + 16);
+        int a = 0, b = 0;
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key.data(), iv.data());
+        EVP_DecryptUpdate(ctx, plain.data(), &a, raw.data(), n);
+        ASSERT_EQ(EVP_DecryptFinal_ex(ctx, plain.data() + a, &b), 1);
+        EVP_CIPHER_CTX_free(ctx);
+        double t = std::stod(std::string(reinterpret_cast<char*>(plain.data()), static_cast<size_t>(a + b)));
+        EXPECT_NEAR(t, static_cast<double>(std::time(nullptr) + shift), 5.0);
+    }
 }
 
 TEST_F(StandinServerTest, TransferCodeLifecycle) {

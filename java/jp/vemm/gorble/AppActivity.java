@@ -35,6 +35,8 @@ public final class AppActivity {
     public static final String PROP_CALLBACK_DELAY_MS = "gorble.callback.delay.ms";
     /** Version text getVerString answers. */
     public static final String PROP_APP_VERSION = "gorble.app.version";
+    /** Leaderboard file read at start and by resetAll: one scriptBoard command a line. */
+    public static final String PROP_LEADERBOARD = "gorble.leaderboard";
 
     /** Failure modes of setFailMode. */
     public static final int MODE_NORMAL = 0;
@@ -67,6 +69,8 @@ public final class AppActivity {
     // board id -> player name -> score; the player's own scores live in ownScores
     private static final Map<String, Map<String, Long>> boards = new LinkedHashMap<>();
     private static final Map<String, Long> ownScores = new LinkedHashMap<>();
+    // boards whose event is over: sent scores are no longer taken
+    private static final Set<String> closedBoards = new HashSet<>();
     private static final Map<Integer, String> notifications = new TreeMap<>();
     private static String userName;
     private static String storeDir;
@@ -254,7 +258,7 @@ public final class AppActivity {
         final int mode = enter("sendRanking", id, score);
         final String reply;
         synchronized (LOCK) {
-            if (mode != MODE_FAIL && id != null) ownScores.put(id, score);
+            if (mode != MODE_FAIL && id != null && !closedBoards.contains(id)) ownScores.put(id, score);
             reply = reply("sendRanking", mode, () -> "{\"ranking\":{\"id\":" + json(id) + "},\"order\":" + ownOrderJson(id) + "}");
         }
         later("cbSendRanking", () -> cbSendRanking(reply));
@@ -336,6 +340,7 @@ public final class AppActivity {
             installedApps.clear();
             boards.clear();
             ownScores.clear();
+            closedBoards.clear();
             notifications.clear();
             stringResults.clear();
             stringResults.put("getVerString", System.getProperty(PROP_APP_VERSION, "1.0.0"));
@@ -352,6 +357,11 @@ public final class AppActivity {
             videoShowCodes = new int[] {AD_STARTED, AD_REWARDED, AD_FINISHED};
             reviewAnswer = 0;
             subscribed = false;
+        }
+        String board = System.getProperty(PROP_LEADERBOARD, "");
+        if (!board.isEmpty()) {
+            String error = loadBoardFile(board);
+            if (!error.isEmpty()) System.err.println("AppActivity: " + error);
         }
     }
 
@@ -378,6 +388,95 @@ public final class AppActivity {
     /** Another player's score on a board. */
     public static void setBoardEntry(String boardId, String name, long score) {
         synchronized (LOCK) { boards.computeIfAbsent(boardId, k -> new LinkedHashMap<>()).put(name, score); }
+    }
+
+    /**
+     * One leaderboard command; "" when it was taken, else what is wrong with it.
+     * player BOARD NAME SCORE | crowd BOARD COUNT TOP STEP | score BOARD SCORE | rank BOARD RANK | name NAME |
+     * end BOARD | clear BOARD
+     */
+    public static String scriptBoard(String line) {
+        if (line == null) return "no command";
+        String text = line.trim();
+        if (text.isEmpty() || text.startsWith("#")) return "";
+        String[] w = text.split("\\s+");
+        try {
+            synchronized (LOCK) {
+                switch (w[0]) {
+                    case "player":
+                        if (w.length != 4) return "want: player BOARD NAME SCORE";
+                        boards.computeIfAbsent(w[1], k -> new LinkedHashMap<>()).put(w[2], Long.parseLong(w[3]));
+                        return "";
+                    case "crowd": {
+                        if (w.length != 5) return "want: crowd BOARD COUNT TOP STEP";
+                        int count = Integer.parseInt(w[2]);
+                        long top = Long.parseLong(w[3]);
+                        long step = Long.parseLong(w[4]);
+                        if (count < 0 || count > 100000) return "crowd: COUNT must be 0..100000";
+                        Map<String, Long> others = boards.computeIfAbsent(w[1], k -> new LinkedHashMap<>());
+                        for (int i = 0; i < count; ++i)
+                            others.put(String.format("player_%03d", i + 1), Math.max(0, top - step * i));
+                        return "";
+                    }
+                    case "score":
+                        if (w.length != 3) return "want: score BOARD SCORE";
+                        ownScores.put(w[1], Long.parseLong(w[2]));
+                        return "";
+                    case "rank": {
+                        if (w.length != 3) return "want: rank BOARD RANK";
+                        int rank = Integer.parseInt(w[2]);
+                        if (rank < 1) return "rank: RANK must be 1 or more";
+                        List<Long> others = new ArrayList<>();
+                        Map<String, Long> board = boards.get(w[1]);
+                        if (board != null) others.addAll(board.values());
+                        others.sort(Comparator.reverseOrder());
+                        // exactly rank-1 others score higher than the player
+                        long score;
+                        if (rank == 1) score = others.isEmpty() ? 1 : others.get(0) + 1;
+                        else if (rank - 1 > others.size()) return "rank: the board has " + others.size() + " other players";
+                        else if (rank - 1 == others.size()) score = others.get(rank - 2) - 1;
+                        else score = others.get(rank - 1);
+                        if (score < 0 || (rank > 1 && others.get(rank - 2) <= score))
+                            return "rank: place " + rank + " is shared on " + w[1];
+                        ownScores.put(w[1], score);
+                        return "";
+                    }
+                    case "name":
+                        if (w.length < 2) return "want: name NAME";
+                        userName = text.substring(4).trim();
+                        return "";
+                    case "end":
+                        if (w.length != 2) return "want: end BOARD";
+                        closedBoards.add(w[1]);
+                        return "";
+                    case "clear":
+                        if (w.length != 2) return "want: clear BOARD";
+                        boards.remove(w[1]);
+                        ownScores.remove(w[1]);
+                        closedBoards.remove(w[1]);
+                        return "";
+                    default:
+                        return "unknown leaderboard command: " + w[0];
+                }
+            }
+        } catch (NumberFormatException e) {
+            return "not a number in: " + text;
+        }
+    }
+
+    /** Every command of a leaderboard file; "" when all were taken, else the first fault. */
+    public static String loadBoardFile(String path) {
+        List<String> lines;
+        try {
+            lines = Files.readAllLines(Paths.get(path), java.nio.charset.StandardCharsets.UTF_8);
+        } catch (IOException | RuntimeException e) {
+            return "leaderboard " + path + ": " + e;
+        }
+        for (int i = 0; i < lines.size(); ++i) {
+            String error = scriptBoard(lines.get(i));
+            if (!error.isEmpty()) return path + ":" + (i + 1) + ": " + error;
+        }
+        return "";
     }
 
     public static void setInstalledApp(String packageName, boolean installed) {
