@@ -3,6 +3,7 @@
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "Scene/RankingScene.h"
@@ -55,6 +56,8 @@ engine::Scene* create(long sceneId, long arg) {
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         case kSceneRanking:
             return RankingScene::createScene();
+        case kSceneGacha:
+            return GachaScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;
