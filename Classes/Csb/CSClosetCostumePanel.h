@@ -8,10 +8,11 @@
 
 class CSCommonChara;
 
-// One costume cell ("csb/main_ui/costume_panel_01.csb"): the character in the costume and the
-// costume's name. Every touch phase on the cell's "costume" widget goes to the tap callback;
-// the cell also records where each touch on the screen began and ended, so that its owner can
-// tell a tap from a scroll by getTouchDistance. Main thread only.
+// One costume cell ("csb/main_ui/costume_panel_01.csb", 290 x 280 points centred on its
+// origin): the character in the costume and the costume's name. Every touch phase on the
+// cell's "costume" widget goes to the tap callback; the cell also records where each touch on
+// the screen began and ended, so that its owner can tell a tap from a scroll by
+// getTouchDistance. Main thread only.
 class CSClosetCostumePanel : public BaseCsb {
 public:
     static constexpr const char* kCsbName = "csb/main_ui/costume_panel_01.csb";

@@ -38,7 +38,7 @@ CSClosetCostumePanel* CSClosetCostumePanelColumn::fillPlace(const char* placeNam
         return nullptr;
     }
     place->addChild(panel);
-    // the place's own picture gives way to the cell's (the place does not cascade its opacity)
+    // the place's own look gives way to the cell's (its opacity does not cascade to the cell)
     place->setOpacity(0);
     if (auto* own = dynamic_cast<engine::ui::Widget*>(place->getChildByName("costume")))
         own->setSwallowTouches(false);

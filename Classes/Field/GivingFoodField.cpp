@@ -191,8 +191,9 @@ GivingFood* GivingFoodField::addFood(int foodId, const engine::Vec2& position, b
     if (foodId == 0) foodId = foods->getFoodId(playerGrade());
     GivingFood* piece = GivingFood::create(foodId);
     if (!piece) return nullptr;
-    engine::Vec2 at = getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
-    if (position.x != 0.f || position.y != 0.f) at = position;
+    // the placement rule only for a food without a given place: it looks at every food
+    const bool placed = position.x != 0.f || position.y != 0.f;
+    const engine::Vec2 at = placed ? position : getCompareFoodGeneratePosition(foods->getFoodGeneratePosition());
     piece->setPosition(at);
     addFoodBackOrFront(piece);
     foods_.push_back(piece);

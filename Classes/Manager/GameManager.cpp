@@ -157,7 +157,8 @@ void GameManager::init() {
 void GameManager::backFromTheBackground() {
     if (commonSvc_) commonSvc_->onStartPlaying();
     // a takeover's "code used" request goes again until the service has accepted it
-    if (DataMigrationService* transfer = DataMigrationService::getInstance()) transfer->resendPendingCodeUses();
+    if (DataMigrationService* transfer = DataMigrationService::getInstance())
+        transfer->resendPendingCodeUses();
 }
 
 int GameManager::savePlayerData() {

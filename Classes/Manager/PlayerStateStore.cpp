@@ -128,7 +128,8 @@ std::vector<PlayerMogEntity> PlayerStateStore::mogsToWrite(const std::vector<Pla
 }
 
 std::vector<TypedRow> PlayerStateStore::rankingRows(const std::vector<PlayerRankingEntity>& list) {
-    return firstOfEachId(list, "player_ranking", [](const PlayerRankingEntity& r) { return r.convertToMap(); });
+    return firstOfEachId(list, "player_ranking",
+                         [](const PlayerRankingEntity& r) { return r.convertToMap(); });
 }
 
 std::vector<TypedRow> PlayerStateStore::eatFoodRows(const std::vector<PlayerEatFoodEntity>& list) {
@@ -144,7 +145,8 @@ std::vector<TypedRow> PlayerStateStore::costumeRows(const std::vector<PlayerCost
 
 int PlayerStateStore::save(const PlayerState& state, float windowWidth, float windowHeight) {
     // rows are built (and repaired) before the transaction starts
-    const std::vector<PlayerGivingFoodEntity> foods = givingFoodsToWrite(state.givingFoods, windowWidth, windowHeight);
+    const std::vector<PlayerGivingFoodEntity> foods =
+        givingFoodsToWrite(state.givingFoods, windowWidth, windowHeight);
     const std::vector<TypedRow> rankings = rankingRows(state.rankings);
     const std::vector<PlayerMogEntity> mogs = mogsToWrite(state.mogs, windowWidth, windowHeight);
     const std::vector<TypedRow> eatFoods = eatFoodRows(state.eatFoods);

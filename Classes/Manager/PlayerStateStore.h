@@ -36,10 +36,10 @@ public:
     // Foods and mogs whose place is not a finite number are written at (width x 0.5,
     // height x 1.5), above the top of the window; a mog id already written is replaced by the
     // next id above the largest of the list (dropped, and logged, when there is none).
-    static std::vector<PlayerGivingFoodEntity> givingFoodsToWrite(const std::vector<PlayerGivingFoodEntity>& list,
-                                                                  float windowWidth, float windowHeight);
-    static std::vector<PlayerMogEntity> mogsToWrite(const std::vector<PlayerMogEntity>& list, float windowWidth,
-                                                    float windowHeight);
+    static std::vector<PlayerGivingFoodEntity> givingFoodsToWrite(
+        const std::vector<PlayerGivingFoodEntity>& list, float windowWidth, float windowHeight);
+    static std::vector<PlayerMogEntity> mogsToWrite(const std::vector<PlayerMogEntity>& list,
+                                                    float windowWidth, float windowHeight);
     // Lists keyed by an outside id (event, food, costume): a later entry with an id already
     // written is left out, and its table and id logged.
     static std::vector<TypedRow> rankingRows(const std::vector<PlayerRankingEntity>& list);

@@ -13,6 +13,7 @@
 #include "Csb/CSClosetTabCostume.h"
 #include "Csb/CSClosetTabGacha.h"
 #include "Csb/CSGivingFoodBannerArea.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
 #include "Service/BannerService.h"
@@ -178,7 +179,17 @@ void ClosetScene::startSuperMogTime(int kind) {
 }
 
 void ClosetScene::openCostumePopup(int costumeId) {
-    engine::log("[ClosetScene] costume %d", costumeId);
+    engine::Node* wrap = getWrapNode();
+    if (wrap == nullptr) return;
+    CSPopupCostumeGet* popup = CSPopupCostumeGet::create(costumeId, false, true);
+    if (popup == nullptr) {
+        engine::log("[ClosetScene] no costume popup for %d", costumeId);
+        return;
+    }
+    wrap->addChild(popup, kCostumePopupZ);
+    popup->setOnTapCostumeChangeCB([this, costumeId] { changeCostume(costumeId); });
+    popup->setOnTapCloseCB([popup] { popup->playOut(); });
+    popup->show(false);
 }
 
 void ClosetScene::changeCostume(int costumeId) {

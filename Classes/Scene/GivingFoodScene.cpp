@@ -18,9 +18,13 @@
 #include "Csb/CSPopupCostumeGet.h"
 #include "Csb/CSPopupGivingFoodVideoOrbFever.h"
 #include "Csb/CSPopupGivingFoodVideoSpecial.h"
+#include "Csb/CSPopupRankingResult.h"
+#include "Csb/CSPopupRankingStart.h"
 #include "Csb/CSPopupStage.h"
 #include "Csb/CSRankingBanner.h"
+#include "Csb/CSRankingChara.h"
 #include "DataModel/Entity/AllEntities.h"
+#include "DataModel/Entity/RankingEatCount.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
@@ -351,7 +355,98 @@ void GivingFoodScene::updateRankingUI(float dt) {
     }
     rankingTimer_ = static_cast<float>(rankingRefreshPeriod_);
     if (field_->getIsShowPopup()) return;
-    // the start and result popups, the guest and the banner join here with their widgets
+    RankingService* ranking = getGameManager()->getRankingSvc();
+    if (!ranking) return;
+    const int active = ranking->getActiveRankingId();
+    showRankingStartPopup(active);
+    hideRankingStartPopup(active);
+    updateRankingGuest(active);
+    const int after = ranking->getAfterTermRankingId();
+    showRankingResultPopup(after);
+    hideRankingResultPopup(after);
+    if (rankingBanner_) rankingBanner_->updateUI(active, after, !rewardBanner_->isVisible());
+}
+
+void GivingFoodScene::showRankingStartPopup(int id) {
+    RankingService* ranking = getGameManager()->getRankingSvc();
+    if (id <= 0 || !ranking || ranking->isExistsPlayerRanking(id) || !rankingPopupsReady_ ||
+        ranking->getIsShowRankingPopStart() || tutorialPhase() < TutorialService::kPhaseFinished)
+        return;
+    ranking->setIsShowRankingPopStart(true);
+    ranking->addPlayerRanking(id, 0, false, false, 0);
+    CSPopupRankingStart* popup = CSPopupRankingStart::create();
+    if (!addPopup(popup, this)) return;
+    rankingStartPopup_ = popup;
+    popup->show();
+    popup->setOnTapYesBtnCB([this] { doBeforeMoveScene(SceneFactory::kSceneRanking); });
+    // the popup closes itself
+    popup->setOnTapNoBtnCB([this] { rankingStartPopup_ = nullptr; });
+}
+
+void GivingFoodScene::hideRankingStartPopup(int id) {
+    if (!rankingStartPopup_ || id > 0 || startPopupHidden_) return;
+    startPopupHidden_ = true;
+    rankingStartPopup_->hide();
+    rankingStartPopup_ = nullptr;
+    if (rankingBanner_) rankingBanner_->setVisible(false);
+}
+
+void GivingFoodScene::updateRankingGuest(int id) {
+    if (id < 1) {
+        if (rankingChara_) rankingChara_->setVisible(false);
+        return;
+    }
+    RankingService* ranking = getGameManager()->getRankingSvc();
+    // the guest of the first event met stays for later events
+    if (!rankingChara_ && ranking && !ranking->getRanking(id).guest.empty()) {
+        CSRankingChara* guest = CSRankingChara::create(id);
+        if (guest && background_) {
+            setCSRankingChara(guest);
+            background_->addChild(guest);
+            const CSGivingFoodChara* chara = field_->getCSGivingFoodChara();
+            const engine::Vec2 at = chara ? chara->getPosition() : engine::Vec2();
+            guest->setPosition(at.x + kRankingGuestOffsetX, at.y + kRankingGuestOffsetY);
+            guest->setScale(kRankingGuestScale);
+            guest->startAnimation();
+        }
+    }
+    if (rankingChara_) rankingChara_->setVisible(true);
+}
+
+void GivingFoodScene::showRankingResultPopup(int id) {
+    RankingService* ranking = getGameManager()->getRankingSvc();
+    if (id <= 0 || !ranking || !rankingPopupsReady_ || ranking->getIsShowRankingPopResult() ||
+        !ranking->canGetAwardRanking(id) || tutorialPhase() < TutorialService::kPhaseFinished)
+        return;
+    ranking->setIsShowRankingPopResult(true);
+    CSPopupRankingResult* popup = CSPopupRankingResult::create();
+    if (!addPopup(popup, this)) return;
+    rankingResultPopup_ = popup;
+    popup->show();
+    popup->setOnTapYesBtnCB([this] { grantRankingReward(); });
+}
+
+void GivingFoodScene::hideRankingResultPopup(int id) {
+    if (!rankingResultPopup_ || id > 0 || resultPopupHidden_) return;
+    resultPopupHidden_ = true;
+    rankingResultPopup_->hide();
+    rankingResultPopup_ = nullptr;
+}
+
+void GivingFoodScene::grantRankingReward() {
+    RankingService* ranking = getGameManager()->getRankingSvc();
+    CSPopupRankingResult* popup = rankingResultPopup_;
+    // the popup closes itself
+    rankingResultPopup_ = nullptr;
+    if (!ranking || !popup) return;
+    const int id = ranking->getAfterTermRankingId();
+    const int rank = popup->getMyRank();
+    const RewardEntity reward = ranking->getReward(id, rank);
+    // a place no prize row holds gets the default row: nothing is given or marked
+    const bool matched = id >= 1 && reward.rankingId == id && reward.start <= rank && rank <= reward.end;
+    if (!matched || !giveReward(reward)) return;
+    const PlayerRankingEntity standing = ranking->getPlayerRanking(id);
+    ranking->updatePlayerRanking(id, RankingEatCount::plain(standing.ranking_eat_count), true, true, standing.rank);
 }
 
 // ---- popups
@@ -483,22 +578,25 @@ void GivingFoodScene::onVideoAdRewarded() {
     }
 }
 
+void GivingFoodScene::showFoodNotice(const std::string& word, int foodId) {
+    FoodNameEntity name;
+    SqliteDAOTmpl<FoodNameEntity>::getInstance()->getEntityDataById(foodId, name);
+    const SystemWordEntity words = getGameManager()->getSystemWordEntity();
+    const std::string text = QVUtils::StringUtil::replaceWord(word, "{item}", name.name);
+    if (CSPopupCommon* notice = create_func<CSPopupCommon>::create(text, false)) {
+        getWrapNode()->addChild(notice, kPopupZOrder);
+        if (engine::ui::Text* label = notice->getBtnCloseText()) label->setString(words.close_button_word);
+        notice->show();
+    }
+}
+
 void GivingFoodScene::grantSpecialFoodReward() {
     GameManager* gm = getGameManager();
     GivingFoodService* foods = gm->getGivingFoodSvc();
     if (!foods) return;
     specialFoodId_ = foods->getSpecialFood();
     field_->addFood(specialFoodId_, engine::Vec2(), false);
-    FoodNameEntity name;
-    SqliteDAOTmpl<FoodNameEntity>::getInstance()->getEntityDataById(specialFoodId_, name);
-    const SystemWordEntity words = gm->getSystemWordEntity();
-    const std::string text =
-        QVUtils::StringUtil::replaceWord(words.get_special_mog_alert_text, "{item}", name.name);
-    if (CSPopupCommon* notice = create_func<CSPopupCommon>::create(text, false)) {
-        getWrapNode()->addChild(notice, kPopupZOrder);
-        if (engine::ui::Text* label = notice->getBtnCloseText()) label->setString(words.close_button_word);
-        notice->show();
-    }
+    showFoodNotice(gm->getSystemWordEntity().get_special_mog_alert_text, specialFoodId_);
     postToScreen(this, [](GivingFoodScene* screen) {
         if (CommonService* common = GameManager::getInstance()->getCommonSvc())
             common->updateNextVideoAdCondition();
@@ -525,4 +623,33 @@ void GivingFoodScene::onVideoAdFinished() {
     sound->resumeAllEffects();
 }
 
-void GivingFoodScene::giveReward(const RewardEntity&) {}
+bool GivingFoodScene::giveReward(const RewardEntity& reward) {
+    GameManager* gm = getGameManager();
+    if (reward.present == "costume") {
+        CostumeService* costumes = gm->getCostumeSvc();
+        CSPopupCostumeGet* popup = CSPopupCostumeGet::create(reward.value);
+        if (!costumes || !popup) return false;
+        costumes->updateGetCostumeList(reward.value);
+        if (addPopup(popup, getWrapNode())) {
+            setCostumeGetCallbacks(popup, false);
+            popup->show(true);
+        }
+        return true;
+    }
+    if (reward.value <= 0) return false;
+    const GivingFoodParameterEntity params = gm->getGivingFoodParameterEntity();
+    const int foodId = reward.present == "gold"     ? params.special_gold_id
+                       : reward.present == "silver" ? params.special_silver_id
+                                                    : params.special_bronze_id;
+    GivingFoodService* foods = gm->getGivingFoodSvc();
+    int added = 0;
+    for (int i = 0; i < reward.value; ++i) {
+        // the placement rule looks at every food on the field; past a field's worth of foods a
+        // plain draw keeps a large prize linear in its size
+        const engine::Vec2 at = i < params.food_count_max || !foods ? engine::Vec2() : foods->getFoodGeneratePosition();
+        if (field_->addFood(foodId, at, false)) ++added;
+    }
+    if (added == 0) return false;
+    showFoodNotice(gm->getSystemWordEntity().get_ranking_mog_alert_text, foodId);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Base/SceneVane.h"
 
@@ -41,6 +42,10 @@ public:
     static constexpr float kStoryMoveDelay = 1.f;        // seconds after the entering transition
     static constexpr float kRankingRefreshPeriod = 5.f;  // seconds
     static constexpr const char* kStoryMoveKey = "GivingFoodScene::storyMove";
+    // the ranking guest stands this far from the feeding character, in points, at this scale
+    static constexpr float kRankingGuestOffsetX = -200.f;
+    static constexpr float kRankingGuestOffsetY = 180.f;
+    static constexpr float kRankingGuestScale = 0.45f;
 
     // The screen as its own scene; null when it cannot be built.
     static GivingFoodScene* createScene();
@@ -113,9 +118,20 @@ public:
     bool initGivingField();
     bool initCsb();
     void setButtons();
-    void giveReward(const RewardEntity& reward);
+    // A ranking prize: the costume (with its popup) or `value` special foods (with a notice).
+    // False when nothing was given.
+    bool giveReward(const RewardEntity& reward);
     // Ranking events, every kRankingRefreshPeriod seconds while no field popup is open.
     void updateRankingUI(float dt);
+    // The steps of one refresh, for the running event (a) and the one in its result period (r).
+    void showRankingStartPopup(int id);
+    void hideRankingStartPopup(int id);
+    void updateRankingGuest(int id);
+    void showRankingResultPopup(int id);
+    void hideRankingResultPopup(int id);
+    // The result popup's yes: the prize of the place it reported; the standing is marked
+    // awarded only when a prize row held the place and the prize was given.
+    void grantRankingReward();
     // The costume-won callbacks: put on (equip, redress, closet on its costume tab, leave for
     // the closet) and close (out; with clearsFieldPopup the field's popup flag goes too).
     void setCostumeGetCallbacks(CSPopupCostumeGet* popup, bool clearsFieldPopup);
@@ -132,6 +148,8 @@ private:
     // The tutorial's end: the first costume, won in a popup.
     void showTutorialCostumePopup();
     void grantSpecialFoodReward();
+    // A one-button notice: the word with "{item}" replaced by the food's name.
+    void showFoodNotice(const std::string& word, int foodId);
     int tutorialPhase() const;
     // A popup at z 7 on the screen; false (nothing added) for null.
     bool addPopup(engine::Node* popup, engine::Node* parent);

@@ -16,7 +16,6 @@
 #include "Base/FileScramble.h"
 #include "Base/SoundManager.h"
 #include "Base/TransitionQV.h"
-#include "Scene/SceneFactory.h"
 #include "Csb/CSLoading.h"
 #include "DataModel/DAO/CellText.h"
 #include "DataModel/DAO/DatabaseScope.h"
@@ -25,6 +24,7 @@
 #include "Manager/GameManager.h"
 #include "Native/AdNativeBridge.h"
 #include "Native/CommonNativeBridge.h"
+#include "Scene/SceneFactory.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
@@ -371,7 +371,8 @@ bool LogoSceneFlow::isReplyUsable(engine::network::HttpResponse* response) const
 bool LogoSceneFlow::onParse(engine::network::HttpResponse* response, kMasterType group) {
     const std::vector<char>& body = response->getResponseData();
     const MasterImportResult result = MasterDataImport::importBody(
-        body.data(), body.size(), group, [this, group](sqlite3* db) { return storeImportBookkeeping(db, group); });
+        body.data(), body.size(), group,
+        [this, group](sqlite3* db) { return storeImportBookkeeping(db, group); });
     if (result == MasterImportResult::NotZip) showFailBox();
     return result == MasterImportResult::Imported;
 }
@@ -474,14 +475,15 @@ bool LogoSceneFlow::storeImportBookkeeping(sqlite3* db, kMasterType group) {
     }
     if (column) {
         const std::vector<std::string> values{std::to_string(version)};
-        if (SqliteSupport::execOne(db, std::string("UPDATE player SET ") + column + " = ? WHERE id = 1", &values) !=
-            0)
+        if (SqliteSupport::execOne(db, std::string("UPDATE player SET ") + column + " = ? WHERE id = 1",
+                                   &values) != 0)
             return false;
     }
     if (isLaterGroupDue(group)) return true;
     const std::vector<std::string> values{NativeExt::CommonNativeBridge::getAppVersion()};
-    return SqliteSupport::execOne(db, "UPDATE player SET already_download_masterdata = 1, old_app_ver = ? WHERE id = 1",
-                                  &values) == 0;
+    return SqliteSupport::execOne(
+               db, "UPDATE player SET already_download_masterdata = 1, old_app_ver = ? WHERE id = 1",
+               &values) == 0;
 }
 
 void LogoSceneFlow::nextMasterDL() {
@@ -655,9 +657,9 @@ LogoScene::LogoScene() {
     };
     hooks.moveScene = [](LogoSceneFlow::NextScreen next) {
         if (!screenFactory()) {
-            SceneFactory::moveTo("LogoScene", next == LogoSceneFlow::NextScreen::Terms
-                                                  ? SceneFactory::kSceneTerms
-                                                  : SceneFactory::kSceneGivingFood,
+            SceneFactory::moveTo("LogoScene",
+                                 next == LogoSceneFlow::NextScreen::Terms ? SceneFactory::kSceneTerms
+                                                                          : SceneFactory::kSceneGivingFood,
                                  TransitionQV::kTypeCutWhite);
             return;
         }

@@ -3,9 +3,12 @@
 #include "Base/TransitionQV.h"
 #include "Scene/ClosetScene.h"
 #include "Scene/DigestScene.h"
+#include "Scene/GachaScene.h"
 #include "Scene/GivingFoodScene.h"
 #include "Scene/LogoScene.h"
 #include "Scene/RankingScene.h"
+#include "Scene/StoryScene.h"
+#include "Scene/TermsScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -41,6 +44,10 @@ engine::Scene* create(long sceneId, long arg) {
     switch (sceneId) {
         case kSceneLogo:
             return LogoScene::createScene();
+        case kSceneTerms:
+            return TermsScene::createScene();
+        case kSceneStory:
+            return StoryScene::createScene();
         case kSceneGivingFood:
             return GivingFoodScene::createScene();
         case kSceneDigest:
@@ -49,6 +56,8 @@ engine::Scene* create(long sceneId, long arg) {
             return ClosetScene::createScene(static_cast<ClosetScene::kCostumeTabType>(arg));
         case kSceneRanking:
             return RankingScene::createScene();
+        case kSceneGacha:
+            return GachaScene::createScene();
         // each screen joins here as it is built
         default:
             return nullptr;

@@ -21,8 +21,8 @@
 
 #include "Base/AppDelegate.h"
 #include "Base/FileScramble.h"
-#include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/DAO/DatabaseFile.h"
+#include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "Manager/GameManager.h"
 #include "Manager/PlayerStateStore.h"
@@ -121,7 +121,8 @@ bool exec(sqlite3* db, const std::string& sql) {
 // and per table drop, create and one prepared insert bound from the parsed texts.
 bool plainImportGroup(const std::string& zip, kMasterType group) {
     engine::Data entry;
-    if (FileScramble::readFirstEntryUnscrambled(zip.data(), zip.size(), entry) != FileScramble::ArchiveResult::Ok)
+    if (FileScramble::readFirstEntryUnscrambled(zip.data(), zip.size(), entry) !=
+        FileScramble::ArchiveResult::Ok)
         return false;
     ParseCenter parsed(group);
     if (!parsed.dataParse(reinterpret_cast<const char*>(entry.getBytes()), static_cast<int>(entry.getSize())))
@@ -251,8 +252,9 @@ void BM_PlainSave(benchmark::State& state) {
                               sqlite3_bind_int64(st, 1, l.eats[r].id);
                               sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(l.eats[r].eat_count));
                           });
-        ok = ok && refill(db, "player_costume_entity", "id", 1, l.costumes.size(),
-                          [&l](sqlite3_stmt* st, std::size_t r) { sqlite3_bind_int64(st, 1, l.costumes[r].id); });
+        ok = ok &&
+             refill(db, "player_costume_entity", "id", 1, l.costumes.size(),
+                    [&l](sqlite3_stmt* st, std::size_t r) { sqlite3_bind_int64(st, 1, l.costumes[r].id); });
         PlayerDAO<PlayerDataMigrationEntity>::getInstance()->updateData(gm->getPlayerDataMigrationEntity());
         if (!ok || scope.commit() != 0) state.SkipWithError("save failed");
     }
@@ -354,8 +356,10 @@ int main(int argc, char** argv) {
     };
     reporter.printMedianRatio("master_import_6_groups_2000_rows", names("BM_ImportAllGroups"),
                               names("BM_PlainImport"));
-    reporter.printMedianRatio("save_player_data_10000_mogs", names("BM_SavePlayerData"), names("BM_PlainSave"));
-    reporter.printMedianRatio("orb_write_back_10000_mogs", names("BM_OrbWriteBack"), names("BM_PlainOrbWriteBack"));
+    reporter.printMedianRatio("save_player_data_10000_mogs", names("BM_SavePlayerData"),
+                              names("BM_PlainSave"));
+    reporter.printMedianRatio("orb_write_back_10000_mogs", names("BM_OrbWriteBack"),
+                              names("BM_PlainOrbWriteBack"));
     GameManager::destroy();
     return 0;
 }

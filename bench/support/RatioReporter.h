@@ -35,7 +35,8 @@ public:
         std::vector<double> ratios;
         for (std::size_t i = 0; i < ours.size() && i < base.size(); ++i) {
             const auto a = times_.find(ours[i]), b = times_.find(base[i]);
-            if (a != times_.end() && b != times_.end() && b->second > 0) ratios.push_back(a->second / b->second);
+            if (a != times_.end() && b != times_.end() && b->second > 0)
+                ratios.push_back(a->second / b->second);
         }
         if (ratios.empty()) return;
         std::sort(ratios.begin(), ratios.end());

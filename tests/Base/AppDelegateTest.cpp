@@ -13,11 +13,14 @@
 #include "Manager/GameManager.h"
 #include "Manager/ManagerTestSupport.h"
 #include "Native/AdNativeBridge.h"
+#include "Native/NativeTestSupport.h"
 #include "Scene/LogoScene.h"
 #include "Service/CommonService.h"
 #include "Service/GivingFoodService.h"
 #include "Utils/AppSettings.h"
+#include "Utils/QVUtils.h"
 #include "engine/device/Device.h"
+#include "engine/jni/TestJvm.h"
 #include "engine/scene/EventListenerCustom.h"
 
 namespace {
@@ -93,9 +96,9 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheViewTheClockAndTheSearchPaths) {
     EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(640, 1136));
     EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
     const engine::GLContextAttrs attrs = engine::GLView::getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
-    EXPECT_EQ(attrs.depthBits, 24);
-    EXPECT_EQ(attrs.stencilBits, 8);
+    EXPECT_EQ(std::vector<int>({attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits,
+                                attrs.depthBits, attrs.stencilBits}),
+              std::vector<int>({8, 8, 8, 8, 24, 8}));
     const std::vector<std::string> expected = {"csb",
                                                "csb/android_share",
                                                "csb/old",
@@ -244,6 +247,85 @@ TEST_F(AppDelegateTest, OfflineReturnSetsTheOfflineFlagAndStillStartsTheScreens)
                common()->getAirPlaneModeFlg();
     }));
     EXPECT_TRUE(common()->getIsExistDiffServerTime());
+}
+
+// The background hook's work on an initialised game, seen from the Java side and the file:
+// the video refill when due, the save, the reminders when allowed, then the analytics event.
+class AppDelegateJavaTest : public AppDelegateTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(nativetest::startJavaSide());
+        AppDelegateTest::SetUp();
+    }
+    void TearDown() override {
+        testjvm::awaitIdle();
+        testjvm::reset();
+        AppDelegateTest::TearDown();
+    }
+    static PlayerEntity storedPlayer() {
+        PlayerEntity p;
+        PlayerDAO<PlayerEntity>::getInstance()->getEntityDataById(1, p);
+        return p;
+    }
+};
+
+TEST_F(AppDelegateJavaTest, BackgroundRefillsSavesRemindsThenReports) {
+    struct Case {
+        const char* what;
+        int enablePush;
+        bool clockDiffers;  // no refill while the clock cannot be trusted
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"reminders allowed",
+         1,
+         false,
+         {"onRegisterNotificationOnce", "onRegisterNotificationOnce", "trackInAppActivity|abandonment|feed"}},
+        {"reminders refused", 0, false, {"trackInAppActivity|abandonment|feed"}},
+        {"clock differs",
+         1,
+         true,
+         {"onRegisterNotificationOnce", "onRegisterNotificationOnce", "trackInAppActivity|abandonment|feed"}},
+    };
+    initialisedGame();
+    SystemEntity system = GameManager::getInstance()->getSystemEntity();
+    system.max_daily_play_video_ad_count = 3;
+    GameManager::getInstance()->setSystemEntity(system);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameManager* gm = GameManager::getInstance();
+        const long now = QVUtils::TimeUtil::getNow();
+        PlayerEntity p = gm->getPlayerEntity();
+        p.enable_push = c.enablePush;
+        p.grade = 7;  // only in memory until the save
+        p.available_video_count = 0;
+        p.last_played_at = static_cast<std::int32_t>(now - 2 * 24 * 3600);
+        gm->setPlayerEntity(p);
+        common()->setIsExistDiffServerTime(c.clockDiffers);
+        common()->setCurrScreenName("feed");
+        common()->setInBgFlg(false);
+        testjvm::reset();
+
+        app_.enterBackground();
+        ASSERT_TRUE(testjvm::awaitIdle());
+        std::vector<std::string> calls;
+        for (const std::string& call : testjvm::recorded())
+            calls.push_back(call.rfind("onRegisterNotificationOnce", 0) == 0 ? "onRegisterNotificationOnce"
+                                                                             : call);
+        EXPECT_EQ(calls, c.calls);
+        const PlayerEntity stored = storedPlayer();
+        EXPECT_EQ(stored.grade, 7);
+        if (c.clockDiffers) {
+            EXPECT_EQ(stored.available_video_count, 0);
+        } else {
+            EXPECT_EQ(stored.available_video_count, 3);
+            EXPECT_GE(stored.last_played_at, now);
+        }
+        EXPECT_TRUE(common()->getInBgFlg());
+        p.grade = 1;
+        gm->setPlayerEntity(p);
+        app_.enterForeground();
+    }
 }
 
 TEST_F(AppDelegateTest, ProbeUrlFollowsTheDeviceLanguage) {

@@ -110,12 +110,15 @@ TEST_F(FileScrambleTest, EmptyAndMissingFilesGiveEmptyResults) {
 }
 
 TEST_F(FileScrambleTest, XorIsItsOwnInverse) {
-    std::string bytes =
-        "\x00\x7f\x80\xff"
-        "abc";
+    // every byte value, the NUL first
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    bytes += "abc";
     const std::string original = bytes;
+    ASSERT_EQ(original.size(), 259u);
     FileScramble::xorBytes(reinterpret_cast<std::uint8_t*>(&bytes[0]), bytes.size());
     ASSERT_EQ(bytes.size(), original.size());
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]), gorble::build::kFileScrambleByte);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         EXPECT_EQ(static_cast<std::uint8_t>(bytes[i]),
                   static_cast<std::uint8_t>(original[i]) ^ gorble::build::kFileScrambleByte);

@@ -5,7 +5,9 @@
 // fixed clock and seed) plus taps at design points and director steps.
 
 #include <string>
+#include <vector>
 
+#include "Base/AppDelegate.h"
 #include "Base/ButtonVane.h"
 #include "Base/FileScramble.h"
 #include "Native/ShareNativeBridge.h"
@@ -25,6 +27,8 @@ protected:
     void SetUp() override {
         World::SetUp();
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(GORBLE_TEST_ASSETS_DIR);
+        engine::FileUtils::getInstance()->setSearchPaths(AppDelegate::searchPaths());
+        engine::Log::instance().clear();
         FileScramble::installReadFilter();
         engine::Device::clearOpenedURLs();
         scene_ = engine::Scene::create();
@@ -41,6 +45,21 @@ protected:
         World::TearDown();
     }
 
+    // Drops every screen (and a move under way) while the game manager still exists, then the
+    // game manager; a fresh running scene takes the screens' place.
+    void restartScreens() {
+        engine::Director* director = engine::Director::getInstance();
+        director->reset();
+        view_ = engine::GLView::create("widget-test");
+        view_->setFrameSize(640, 1136);
+        view_->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ShowAll);
+        director->setOpenGLView(view_);
+        scene_ = engine::Scene::create();
+        director->runWithScene(scene_);
+        steps(1);
+        ButtonVane::initBtn();
+        GameManager::destroy();
+    }
     static void steps(int n) {
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->step(kTick);
     }
@@ -59,6 +78,29 @@ protected:
             node->convertToWorldSpace(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
         tap(world.x, world.y);
     }
+    // Story lines: id, grade, speaker, transition, scene_effect, bg_image, chara_anime, zoom, word.
+    static void writeStoryLines(const std::vector<std::vector<std::string>>& rows) {
+        servicetest::writeMaster<StoryDetailEntity>("story_detail",
+                                                    {{"id", 'k'},
+                                                     {"grade", 'i'},
+                                                     {"speaker", 'i'},
+                                                     {"transition", 't'},
+                                                     {"scene_effect", 't'},
+                                                     {"bg_image", 't'},
+                                                     {"chara_anime", 't'},
+                                                     {"zoom", 't'},
+                                                     {"word", 't'}},
+                                                    rows);
+    }
+    // Makes the screen the running scene (no transition) and lets it enter.
+    template <typename Screen>
+    Screen* enter(Screen* screen) {
+        if (!screen) return nullptr;
+        engine::Director::getInstance()->replaceScene(screen);
+        steps(1);
+        return screen;
+    }
+    static bool logged(const std::string& text) { return engine::Log::instance().contains(text); }
     // The first node of that name below `root` (depth first).
     static engine::Node* find(engine::Node* root, const std::string& name) {
         if (!root) return nullptr;

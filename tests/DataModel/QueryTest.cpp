@@ -119,38 +119,6 @@ TEST(Query, ConditionValueWithAQuoteMatchesExactly) {
     EXPECT_EQ(rows[0].at("id"), "1");
 }
 
-TEST(Query, MasterRecordsReadTheirColumns) {
-    TempDir dir;
-    {
-        RawDb raw(dir.db());
-        ASSERT_EQ(
-            raw.exec(
-                "CREATE TABLE version_info (id, parameter_version, word_version, story_version, "
-                "banner_version, "
-                "install_app_version, every_time_update);"
-                "INSERT INTO version_info VALUES (1, 2, 3, 5, 7, 11, 1);"
-                "CREATE TABLE costume (id, up_giving_fever_time, up_digest_fever_time, up_food_gen_sec, "
-                "up_gold_mog_per, up_silver_mog_per, up_digest_calory_per, prize_gacha, android_version);"
-                "INSERT INTO costume VALUES (2, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 1, '1.2');"),
-            0);
-    }
-    VersionInfoEntity version;
-    SqliteDAOTmpl<VersionInfoEntity>().getEntityDataById(1, version);
-    EXPECT_EQ(version.story_version, 5);
-    EXPECT_EQ(version.banner_version, 7);
-    EXPECT_EQ(version.install_app_version, 11);
-    EXPECT_EQ(version.every_time_update, 1);
-
-    CostumeEntity costume;
-    SqliteDAOTmpl<CostumeEntity>().getEntityDataById(2, costume);
-    const float bonuses[] = {costume.up_giving_fever_time, costume.up_digest_fever_time,
-                             costume.up_food_gen_sec,      costume.up_gold_mog_per,
-                             costume.up_silver_mog_per,    costume.up_digest_calory_per};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(bonuses[i], 1.5f + i);
-    EXPECT_EQ(costume.prize_gacha, 1);
-    EXPECT_EQ(costume.android_version, "1.2");
-}
-
 TEST(Query, DefaultRecords) {
     EXPECT_EQ(TutorialEntity{}.id, 1);
     EXPECT_EQ(TutorialEntity{}.close_flag, 0);

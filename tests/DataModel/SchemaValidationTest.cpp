@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/base/Log.h"
+
 #include "DataModel/Entity/FoodEntity.h"
 #include "DataModel/Entity/PlayerEntity.h"
 #include "DbTestSupport.h"
@@ -32,6 +36,8 @@ TEST(SchemaValidation, RefusedStructureLeavesTheStoredTablesAlone) {
         {"type text in other case", "food", {{"id", "x"}, {"INTEGER NOT NULL", "text not null"}}},
         {"duplicate names", "food", {{"id", "ID"}, {"INTEGER NOT NULL", "INTEGER NOT NULL"}}},
         {"quoted name", "food", {{"id", "\"x\""}, {"INTEGER NOT NULL", "TEXT NOT NULL"}}},
+        {"name starting with a digit", "food", {{"id", "1x"}, {"INTEGER NOT NULL", "TEXT NOT NULL"}}},
+        {"table name starting with a digit", "1food", {{"id"}, {"INTEGER NOT NULL"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +93,40 @@ TEST(SchemaValidation, ConditionQueryRefusesColumnNamesThatAreNotIdentifiers) {
     ASSERT_EQ(food.insertParseData({{"1", "a"}}), 0);
     EXPECT_TRUE(food.getDataByCondition({{"1=1 or id", "x"}}).empty());
     EXPECT_EQ(food.getDataByCondition({{"id", "1"}}).size(), 1u);
+}
+
+TEST(SchemaValidation, SentenceUpdateChangesTheSelectedRowsOnly) {
+    struct Case {
+        const char* what;
+        const char* rows;  // ids present
+        const char* where;
+        const char* grades;  // by id after the update
+    };
+    const Case cases[] = {
+        {"row 1 of two", "(1), (2)", "id = 1", "3|0"},
+        {"every row", "(1), (2)", "", "3|3"},
+        {"no row 1", "(2)", "id = 1", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PlayerDAO<PlayerEntity> player;
+        ASSERT_EQ(player.createTable(), 0);
+        {
+            RawDb raw(dir.db());
+            ASSERT_EQ(raw.exec("DELETE FROM player;"), SQLITE_OK);
+            ASSERT_EQ(raw.exec(std::string("INSERT INTO player (id) VALUES ") + c.rows + ";"), SQLITE_OK);
+        }
+        engine::Log::instance().clear();
+        EXPECT_EQ(player.updateBySentence("grade = 3", c.where), SQLITE_OK);
+        const std::string statement =
+            std::string("UPDATE player  SET grade = 3") + (*c.where ? std::string(" WHERE ") + c.where : "");
+        EXPECT_TRUE(dbtest::logHas("SQL : " + statement)) << statement;
+        EXPECT_TRUE(dbtest::logHas("OK! 0, "));
+        RawDb raw(dir.db());
+        EXPECT_EQ(raw.scalar("SELECT group_concat(grade, '|') FROM (SELECT grade FROM player ORDER BY id);"),
+                  c.grades);
+    }
 }
 
 TEST(SchemaValidation, FragmentStatementsRunAsOneStatementOnly) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "CountingVfs.h"
-#include "engine/base/Log.h"
 #include "ManagerTestSupport.h"
 #include "SaveFixture.h"
+#include "engine/base/Log.h"
 
 using savefixture::kWinH;
 using savefixture::kWinW;

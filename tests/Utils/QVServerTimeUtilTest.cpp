@@ -135,8 +135,14 @@ TEST(QVServerTimeUtilTest, DecimalTexts) {
         {"1 2", false, 0},
         {"12 x", false, 0},
         {"- 12", false, 0},
-        {std::string("1\0" "2", 3), false, 0},
-        {std::string("\0" "12", 3), false, 0},
+        {std::string("1\0"
+                     "2",
+                     3),
+         false, 0},
+        {std::string("\0"
+                     "12",
+                     3),
+         false, 0},
     };
     for (const auto& c : cases) {
         double v = -1;

@@ -92,7 +92,9 @@ TEST(ServerTimeBadInput, EveryHostileReplyIsAFailure) {
         {"time not a number", reply(cipherText("nan"))},
         {"time hex", reply(cipherText("0x583F9A17"))},
         {"time with letters after its blanks", reply(cipherText(" 1480554007 s"))},
-        {"time with a NUL inside", reply(cipherText(std::string("1480\0" "554007", 11)))},
+        {"time with a NUL inside", reply(cipherText(std::string("1480\0"
+                                                                "554007",
+                                                                11)))},
         {"time only blanks and NULs", reply(cipherText(std::string(" \r\n\0\0", 5)))},
         {"time two signs", reply(cipherText("--1480554007"))},
         {"time only a point", reply(cipherText("."))},

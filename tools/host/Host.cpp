@@ -32,6 +32,7 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EditBox.h"
 
 namespace fs = std::filesystem;
 
@@ -380,6 +381,22 @@ bool Host::runScript(double gameTime, double wallTime) {
                 bool waiting = false;
                 if (!expectNode(c, wallTime, waiting)) return false;
                 if (waiting) return true;
+                break;
+            }
+            case Kind::Type: {
+                // waits, as the node lines do, for a box whose keyboard is open
+                engine::ui::EditBox* box = editingBox();
+                if (!box) {
+                    if (expectUntil_ < 0) expectUntil_ = wallTime + kDefaultExpectTimeout;
+                    if (wallTime < expectUntil_) return true;
+                    expectUntil_ = -1;
+                    say(where + "type: FAILED (no edit box is being edited)");
+                    exitCode_ = kExitExpectationFailed;
+                    return false;
+                }
+                expectUntil_ = -1;
+                box->typeText(c.text);
+                say("type " + c.text);
                 break;
             }
             case Kind::Release:

@@ -123,6 +123,10 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             cmd.node = w[1];
             cmd.text = restAfterWords(raw, 2);
             cmd.a = kDefaultExpectTimeout;
+        } else if (verb == "type") {
+            if (w.size() < 2) return fail("type wants the text to type");
+            cmd.kind = ScriptCommand::Kind::Type;
+            cmd.text = restAfterWords(raw, 1);
         } else if (verb == "lobi") {
             if (w.size() < 2) return fail("lobi wants a leaderboard command");
             cmd.kind = ScriptCommand::Kind::Lobi;

@@ -25,6 +25,7 @@ struct ScriptCommand {
         Drag,        // a node by name: down at its centre, moved by (a, b) over c seconds, up
         ExpectNode,  // a node by name is in the running scene and shown
         ExpectText,  // a node by name shows `text`
+        Type,        // the edit box being edited takes `text` as typed
         Lobi,        // `text` to the Java stand-in's leaderboard
         Clock        // the device and server clocks move by a seconds
     };
@@ -33,7 +34,7 @@ struct ScriptCommand {
     // wait: seconds; touch: x y; tilt: x y z; drag: dx dy seconds; expect-*: time-out (wall seconds);
     // clock: seconds added to the device and server clocks
     double a = 0, b = 0, c = 0;
-    // screenshot: file; expect-scene: screen class name; expect-log, expect-text: text;
+    // screenshot: file; expect-scene: screen class name; expect-log, expect-text, type: text;
     // lobi: the leaderboard command
     std::string text;
     std::string node;  // tap, press, drag, expect-node, expect-text: the node's name

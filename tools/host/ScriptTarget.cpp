@@ -17,6 +17,22 @@ engine::Node* findTarget(const std::string& name) {
     return scene->findChildByName("//" + name);
 }
 
+namespace {
+
+engine::ui::EditBox* editingBelow(engine::Node* node) {
+    if (!node || !node->isVisible()) return nullptr;
+    if (auto* box = dynamic_cast<engine::ui::EditBox*>(node); box && box->isEditing()) return box;
+    for (engine::Node* child : node->getChildren())
+        if (engine::ui::EditBox* box = editingBelow(child)) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+engine::ui::EditBox* editingBox() {
+    return editingBelow(engine::Director::getInstance()->getRunningScene());
+}
+
 bool isShown(const engine::Node* node) {
     for (; node; node = node->getParent())
         if (!node->isVisible()) return false;

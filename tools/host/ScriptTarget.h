@@ -6,7 +6,10 @@
 
 namespace engine {
 class Node;
+namespace ui {
+class EditBox;
 }
+}  // namespace engine
 
 namespace host {
 
@@ -22,6 +25,8 @@ engine::Vec2 centreOf(const engine::Node* node);
 // The text a text node shows (text widgets and labels; a button's title; an edit box's
 // text); false for a node that shows none.
 bool textOf(const engine::Node* node, std::string& out);
+// The shown edit box of the running scene that is being edited (its keyboard open), or null.
+engine::ui::EditBox* editingBox();
 // Touches reach listeners now: a running scene and event dispatch on (off during transitions).
 bool touchesArrive();
 

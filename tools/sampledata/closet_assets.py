@@ -69,20 +69,20 @@ def page_buttons():
             node("Button", "btn_ranking", position=[555, 1080], normal=M + "btn_ranking.png")]
 
 
-# The cell: 290 x 280 points from its origin (its owner places the bottom-left corner).
+# The cell: 290 x 280 points centred on its origin (its owner places the middle).
 def costume_panel_01():
-    cell = node("Layout", "costume", size=[290, 280], texture=M + "panel_costume.png", touchEnabled=True,
+    cell = node("Layout", "costume", position=[-145, -140], size=[290, 280], texture=M + "panel_costume.png",
+                touchEnabled=True,
                 children=[chara_holder([145, 30], 0.9),
                           text("Text_costume", [16, 252], 22, anchor=[0, 0.5])])
-    return scene("costume_panel_01", [290, 280], [cell])
+    return scene("costume_panel_01", [0, 0], [cell])
 
 
 def costume_panel_02():
     def place(name, x):
-        # no cascade: the place's own picture goes, the cell added under it stays
-        return node("ImageView", name, position=[x, 150], size=[290, 280], texture=M + "place_costume.png",
-                    cascadeOpacity=False,
-                    children=[node("Layout", "costume", size=[290, 280])])
+        # the middle of a place; its own "costume" is an empty stand-in the cell covers
+        return node("Node", name, position=[x, 150],
+                    children=[node("Layout", "costume", position=[-145, -140], size=[290, 280])])
     return scene("costume_panel_02", [640, 300], [place("Node_costume_01", 165), place("Node_costume_02", 475)])
 
 

@@ -88,7 +88,7 @@ def popup(rel, name, group_children, extra_root=()):
     root = node("Node", name, size=[W, H], children=[
         shade(),
         node("Node", "window", size=[W, H], cascadeOpacity=True, anchor=[0.5, 0.5], position=[W / 2, H / 2],
-             children=[node("Node", "group", size=[W, H], position=[-W / 2, -H / 2], cascadeOpacity=True,
+             children=[node("Node", "group", size=[W, H], cascadeOpacity=True,
                             children=group_children)]),
     ] + list(extra_root))
     scene(rel, root, POP, pop_tracks("window"))

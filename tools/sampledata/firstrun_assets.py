@@ -13,15 +13,19 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate import ASSETS, png_bytes  # noqa: E402
+from generate import ASSETS  # noqa: E402
+from placeholder import write_picture  # noqa: E402
 
 W, H = 640, 1136
-PICTURES = {}  # path below assets-src -> (w, h, rgb)
+PICTURES = {}  # path below assets-src -> (w, h, rgb, shape, label)
 SCENES = {}    # path below assets-src -> document
 
 
-def picture(rel, w, h, rgb):
-    PICTURES[rel] = (w, h, rgb)
+def picture(rel, w, h, rgb, shape="rect", label=None):
+    """A placeholder picture with its name drawn on it (the file name without extension)."""
+    if label is None:
+        label = os.path.splitext(os.path.basename(rel))[0].upper().replace("_", " ")
+    PICTURES[rel] = (w, h, rgb, shape, label)
     return rel
 
 
@@ -45,7 +49,7 @@ def text(name, pos, value="", size=26, color=(90, 60, 40), area=None, **keys):
 
 def button(name, pos, size, rgb, caption_node="Text", caption="", **keys):
     """A button with its own coloured picture and its caption as a child text."""
-    pic = picture("material/firstrun/%s.png" % name, size[0], size[1], rgb)
+    pic = picture("material/firstrun/%s.png" % name, size[0], size[1], rgb, "pill", "")
     return node("Button", name, position=list(pos), size=list(size), normal=pic, pressed=pic, disabled=pic,
                 children=[text(caption_node, (size[0] / 2, size[1] / 2), caption, 24, (255, 255, 255))], **keys)
 
@@ -90,7 +94,7 @@ def in_out_popup(path, root_name, window_children, window_name="window", group=T
 # ---------------------------------------------------------------- the scene files
 
 def tap_icon():
-    icon = picture("material/firstrun/talk_icon_tap.png", 48, 48, (255, 120, 160))
+    icon = picture("material/firstrun/talk_icon_tap.png", 48, 48, (255, 120, 160), "triangle_down", "TAP")
     root = node("Node", "talk_icon_tap_01", children=[
         node("Sprite", "icon", texture=icon, children=[text("name", (24, 24), "tap", 14, (255, 255, 255))])])
     moves = [{"frame": 20, "value": [0, 0]}, {"frame": 35, "value": [0, 10]}, {"frame": 50, "value": [0, 0]},
@@ -104,7 +108,7 @@ def tap_icon():
 
 
 def tutorial_popup():
-    image = picture("material/firstrun/tutorial_frame.png", 500, 340, (255, 240, 200))
+    image = picture("material/firstrun/tutorial_frame.png", 500, 340, (255, 240, 200), "rect", "")
     in_out_popup("csb/main_ui/popup_tutorial.csb", "popup_tutorial", [
         panel("frame", (40, 200), (560, 760), (255, 250, 235)),
         node("Layout", "image_mask", position=[80, 580], size=[480, 320], clipping=True, children=[
@@ -114,8 +118,8 @@ def tutorial_popup():
             text("Text_01", (20, 196), "", 24, area=(480, 190)),
             text("Text_02", (260, 120), ""), text("Text_03", (260, 90), ""),
             text("Text_04", (260, 60), ""), text("Text_05", (260, 30), "")]),
-        node("Layout", "chara_mask", position=[440, 880], size=[140, 140], clipping=True, children=[
-            node("Node", "sd_chara", position=[70, 10], children=[
+        node("Layout", "chara_mask", position=[50, 215], size=[140, 150], clipping=True, children=[
+            node("Node", "sd_chara", position=[70, 5], scale=0.45, children=[
                 node("Sprite", "sd_chara_01", texture="sd_chara/sd_chara_01.png", anchor=[0.5, 0])])]),
         button("btn_no", (320, 250), (240, 80), (120, 170, 230)),
     ])
@@ -135,11 +139,11 @@ def terms_popup():
 
 
 def setting_popup():
-    bar = picture("material/firstrun/slider_bar.png", 400, 20, (200, 200, 200))
-    progress = picture("material/firstrun/slider_progress.png", 400, 20, (240, 150, 180))
-    ball = picture("material/firstrun/slider_ball.png", 40, 40, (230, 90, 140))
-    box = picture("material/firstrun/check_box.png", 60, 60, (230, 230, 230))
-    cross = picture("material/firstrun/check_cross.png", 60, 60, (120, 200, 120))
+    bar = picture("material/firstrun/slider_bar.png", 400, 20, (200, 200, 200), "pill", "")
+    progress = picture("material/firstrun/slider_progress.png", 400, 20, (240, 150, 180), "pill", "")
+    ball = picture("material/firstrun/slider_ball.png", 40, 40, (230, 90, 140), "circle", "")
+    box = picture("material/firstrun/check_box.png", 60, 60, (230, 230, 230), "rect", "")
+    cross = picture("material/firstrun/check_cross.png", 60, 60, (120, 200, 120), "rect", "ON")
 
     def slider(name, y, caption):
         return [text(name + "_caption", (120, y), caption, 24),
@@ -162,17 +166,17 @@ def setting_popup():
 
 
 def share_popup():
-    badge = picture("material/firstrun/btn_fever.png", 260, 50, (250, 200, 60))
+    badge = picture("material/firstrun/btn_fever.png", 260, 50, (250, 200, 60), "pill", "")
     in_out_popup("csb/main_ui/popup_share_01.csb", "popup_share_01", [
         panel("frame", (40, 180), (560, 820), (255, 250, 235)),
         node("ImageView", "bg_captcha", position=[320, 700], size=[288, 511]),
         node("Sprite", "btn_fever", texture=badge, position=[320, 420],
              children=[text("Text_fever", (130, 25), "", 22, (120, 60, 0))]),
-        button("btn_twitter", (160, 340), (150, 70), (90, 170, 240)),
-        button("btn_facebook", (320, 340), (150, 70), (70, 100, 190)),
-        button("btn_line", (480, 340), (150, 70), (90, 200, 90)),
-        button("btn_save", (200, 240), (220, 70), (230, 150, 90)),
-        button("btn_close", (440, 240), (220, 70), (160, 160, 160)),
+        button("btn_twitter", (160, 340), (150, 70), (90, 170, 240), caption="Twitter"),
+        button("btn_facebook", (320, 340), (150, 70), (70, 100, 190), caption="Facebook"),
+        button("btn_line", (480, 340), (150, 70), (90, 200, 90), caption="LINE"),
+        button("btn_save", (200, 240), (220, 70), (230, 150, 90), caption="写真を保存"),
+        button("btn_close", (440, 240), (220, 70), (160, 160, 160), caption="とじる"),
     ])
 
 
@@ -193,8 +197,8 @@ def share_alert():
 
 
 def story_scene():
-    share = picture("material/firstrun/btn_share.png", 90, 90, (250, 170, 70))
-    default_bg = picture("material/firstrun/story_bg_default.png", W, H, (210, 230, 250))
+    share = picture("material/firstrun/btn_share.png", 90, 90, (250, 170, 70), "circle", "SHARE")
+    default_bg = picture("material/firstrun/story_bg_default.png", W, H, (210, 230, 250), "rect", "STORY BG DEFAULT")
     root = node("Node", "story_scene", size=[W, H], children=[
         node("Node", "bg_main", children=[node("Sprite", "bg_main", texture=default_bg)]),
         panel("bg_panel", (0, 0), (W, H), (0, 0, 0), 0, touchEnabled=True, swallowTouches=True),
@@ -202,15 +206,15 @@ def story_scene():
         text("stage_text", (320, H - 60), "", 28, (60, 60, 60)),
         node("Button", "btn_share", position=[W - 70, H - 150], size=[90, 90], normal=share, pressed=share,
              disabled=share, children=[text("name", (45, 45), "share", 18, (255, 255, 255))]),
-        node("Node", "talk_window", position=[0, 30]),
+        node("Node", "talk_window", position=[0, 110]),
     ])
     scene("csb/main_ui/story_scene.csb", root, [], [])
 
 
 def talk_window():
-    plain = picture("material/firstrun/talk_window_plain.png", 620, 240, (255, 255, 255))
+    plain = picture("material/firstrun/talk_window_plain.png", 620, 240, (255, 255, 255), "rect", "")
     for n, rgb in ((1, (255, 200, 215)), (2, (250, 215, 170)), (3, (215, 215, 215))):
-        picture("story/talk_window_%02d.png" % n, 620, 240, rgb)
+        picture("story/talk_window_%02d.png" % n, 620, 240, rgb, "rect", "")
     root = node("Node", "talk_window_01", children=[
         node("Layout", "Panel", position=[10, 0], size=[620, 240], touchEnabled=True, swallowTouches=True),
         node("Node", "Node", cascadeOpacity=True, children=[
@@ -230,13 +234,8 @@ def main():
     for build in (tap_icon, tutorial_popup, terms_popup, setting_popup, share_popup, share_alert, story_scene,
                   talk_window):
         build()
-    for rel, (w, h, rgb) in sorted(PICTURES.items()):
-        path = os.path.join(ASSETS, rel)
-        if os.path.exists(path) and not force:
-            continue
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png_bytes(w, h, rgb))
+    for rel, (w, h, rgb, shape, label) in sorted(PICTURES.items()):
+        write_picture(rel, w, h, label, shape, rgb, force)
     for rel, doc in sorted(SCENES.items()):
         path = os.path.join(ASSETS, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)

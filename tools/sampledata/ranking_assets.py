@@ -55,9 +55,9 @@ def event_block(name, pos, headers):
     children = [panel("bg_event", [0, 0], [600, 520], [255, 244, 214])]
     if headers:
         children.append({"kind": "Node", "name": "Text_header_main", "position": [0, 0], "children": [
-            text("Text_header_01", [150, 495], 22, "ヘッダー1"),
-            text("Text_header_02", [300, 495], 22, "ヘッダー2"),
-            text("Text_header_03", [450, 495], 22, "ヘッダー3")]})
+            text("Text_header_01", [150, 495], 16, "ヘッダー1"),
+            text("Text_header_02", [300, 495], 16, "ヘッダー2"),
+            text("Text_header_03", [450, 495], 16, "ヘッダー3")]})
         children.append(text("Text_header_sub", [300, 465], 22, "サブヘッダー", [200, 70, 120]))
     children += [
         text("Text_event-name", [300, 430], 30, "イベント名"),

@@ -18,12 +18,11 @@ void onSignal(int) {
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...\n"
-        "                      [--fail-once ROUTE=MODE]...\n"
-        "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n"
-        "  --fail-once: the route misbehaves for its first request only\n");
+    std::fprintf(stderr,
+                 "usage: gorble-standin [--port N] [--store DIR] [--data DIR] [--fail ROUTE=MODE]...\n"
+                 "                      [--fail-once ROUTE=MODE]...\n"
+                 "  MODE: 500 | html | hang | truncate | scramble; ROUTE is a path prefix such as /prd/word\n"
+                 "  --fail-once: the route misbehaves for its first request only\n");
     return 2;
 }
 

@@ -25,12 +25,13 @@ bool tableExists(sqlite3* db) {
 
 int PendingCodeUse::add(const std::string& path, const std::string& code) {
     return withConnection(path, [&code](sqlite3* db) {
-        int rc = SqliteSupport::execOne(db, std::string("CREATE TABLE IF NOT EXISTS ") + kTableName +
-                                                " (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL UNIQUE)");
+        int rc = SqliteSupport::execOne(
+            db, std::string("CREATE TABLE IF NOT EXISTS ") + kTableName +
+                    " (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL UNIQUE)");
         if (rc != SQLITE_OK) return rc;
         const std::vector<std::string> values{code};
-        return SqliteSupport::execOne(db, std::string("INSERT OR IGNORE INTO ") + kTableName + " (code) VALUES (?)",
-                                      &values);
+        return SqliteSupport::execOne(
+            db, std::string("INSERT OR IGNORE INTO ") + kTableName + " (code) VALUES (?)", &values);
     });
 }
 
@@ -54,6 +55,7 @@ int PendingCodeUse::remove(const std::string& path, const std::string& code) {
     return withConnection(path, [&code](sqlite3* db) {
         if (!tableExists(db)) return SQLITE_OK;
         const std::vector<std::string> values{code};
-        return SqliteSupport::execOne(db, std::string("DELETE FROM ") + kTableName + " WHERE code = ?", &values);
+        return SqliteSupport::execOne(db, std::string("DELETE FROM ") + kTableName + " WHERE code = ?",
+                                      &values);
     });
 }

@@ -453,13 +453,15 @@ int SqliteDAOTmpl<E>::insertParseData(const std::vector<std::vector<std::string>
     using namespace SqliteDAOTmplDetail;
     std::vector<Binding> columnBindings;
     for (std::size_t i = 0; i < dbFields.size(); ++i)
-        columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i]) : Binding::Null);
+        columnBindings.push_back(i < dbFieldTypes.size() ? bindingOfTypeText(dbFieldTypes[i])
+                                                         : Binding::Null);
     return bulkWrite(
         "insertParseData", rows.size(),
         [&rows, &columnBindings](sqlite3_stmt* stmt, std::size_t r) {
             const std::vector<std::string>& row = rows[r];
             const std::size_t n = std::min(row.size(), columnBindings.size());
-            for (std::size_t k = 0; k < n; ++k) bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
+            for (std::size_t k = 0; k < n; ++k)
+                bindCell(stmt, static_cast<int>(k + 1), columnBindings[k], row[k]);
         },
         false);
 }
@@ -472,7 +474,8 @@ int SqliteDAOTmpl<E>::insertMultipleRecords(const std::vector<TypedRow>& rows, b
         [&rows](sqlite3_stmt* stmt, std::size_t r) {
             const TypedRow& row = rows[r];
             // extra cells ignored
-            const std::size_t n = std::min(row.size(), static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)));
+            const std::size_t n =
+                std::min(row.size(), static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt)));
             for (std::size_t k = 0; k < n; ++k)
                 bindCell(stmt, static_cast<int>(k + 1), bindingOfColumnType(row[k].first), row[k].second);
         },

@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "ClosetSceneTestSupport.h"
+#include "Csb/CSClosetCostumePanel.h"
+#include "Csb/CSClosetCostumePanelColumn.h"
 #include "Csb/CSClosetGacha.h"
 #include "Csb/CSClosetSuperMogTime.h"
 #include "Csb/CSClosetTabCloset.h"
 #include "Csb/CSClosetTabCostume.h"
 #include "Csb/CSClosetTabGacha.h"
 #include "Csb/CSGivingFoodBannerArea.h"
+#include "Csb/CSPopupCostumeGet.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
 
 namespace {
 
@@ -25,9 +29,6 @@ protected:
     void SetUp() override {
         ScreenWorld::SetUp();
         if (HasFatalFailure()) return;
-        gm_ = start();
-        own({1, 2});
-        ASSERT_EQ(gm_->savePlayerData(), 0);
         testjvm::reset();
     }
 
@@ -40,8 +41,6 @@ protected:
     static CSClosetSuperMogTime* superMog(ClosetScene* c) {
         return c->getCSClosetTabGacha()->getCSClosetSuperMogTime();
     }
-
-    GameManager* gm_ = nullptr;
 };
 
 TEST_F(ClosetSceneTest, TabTypeAndGachaLeftChooseWhatIsShown) {
@@ -264,6 +263,68 @@ TEST_F(ClosetSceneTest, OwnBannerTakesThePictureAndItsLink) {
                           : std::vector<std::string>{});
         EXPECT_FALSE(closet->isMoveLatched());
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ClosetPopupTest : public closetscenetest::ScreenWorld {
+protected:
+    void SetUp() override {
+        ScreenWorld::SetUp();
+        if (HasFatalFailure()) return;
+        closet_ = ClosetScene::createScene(ClosetScene::kCostumeTabTypeCostume);
+        run(closet_);
+        testjvm::reset();
+    }
+
+    // Taps costume 2 (the right cell of the first row) and lets the popup open.
+    CSPopupCostumeGet* openSecond() {
+        CSClosetTabCostume* page = closet_->getCSClosetTabCostume();
+        auto* row =
+            dynamic_cast<CSClosetCostumePanelColumn*>(page->getListView()->getItem(0)->getChildren().front());
+        if (row == nullptr || row->getCSClosetCostumePanel2() == nullptr) return nullptr;
+        tapNode(row->getCSClosetCostumePanel2()->getCostumeWidget());
+        steps(20);
+        for (engine::Node* child : closet_->getWrapNode()->getChildren())
+            if (auto* popup = dynamic_cast<CSPopupCostumeGet*>(child)) return popup;
+        return nullptr;
+    }
+
+    ClosetScene* closet_ = nullptr;
+};
+
+TEST_F(ClosetPopupTest, TappedCostumeOpensItsPopupAtOnce) {
+    engine::AudioEngine::getInstance()->reset();
+    CSPopupCostumeGet* popup = openSecond();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getCostumeId(), 2);
+    EXPECT_EQ(popup->getLocalZOrder(), ClosetScene::kCostumePopupZ);
+    EXPECT_EQ(animationOf(popup), "in");
+    EXPECT_EQ(effectsEndingWith("se_new_release.mp3"), 0u);
+    EXPECT_EQ(textAt(at(popup, {"window", "group", "title", "Text_title"})), "costume_get_popup_title");
+    EXPECT_FALSE(at(popup, {"window", "group", "reality_icon"})->isVisible());
+}
+
+TEST_F(ClosetPopupTest, PutOnWearsItInMemoryAndCloseOnlyCloses) {
+    CSPopupCostumeGet* popup = openSecond();
+    ASSERT_NE(popup, nullptr);
+    tapNode(popup->getButton(1));
+    ButtonVane::initBtn();
+    steps(40);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_FALSE(closet_->isMoveLatched());
+    EXPECT_EQ(gm_->getPlayerEntity().equipment_costume_id, 1);
+
+    popup = openSecond();
+    ASSERT_NE(popup, nullptr);
+    engine::Log::instance().clear();
+    tapNode(popup->getButton(0));
+    EXPECT_EQ(gm_->getPlayerEntity().equipment_costume_id, 2);
+    EXPECT_EQ(storedPlayer().equipment_costume_id, 1);
+    EXPECT_TRUE(logged("[ClosetScene] next screen: GivingFoodScene"));
+    EXPECT_EQ(javaCalls("sendEvent|costume"), std::vector<std::string>{"sendEvent|costume|2|"});
 }
 
 }  // namespace

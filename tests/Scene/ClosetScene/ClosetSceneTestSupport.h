@@ -1,8 +1,8 @@
 #pragma once
 
 // A running closet world with the Java stand-in recording the outward calls, the sample-like
-// costume table (two owned at start, four gacha costumes), banners and the screens run by
-// hand through the director.
+// costume table (costumes 1 and 2 owned and saved, 1 worn; four gacha costumes), banners and
+// the screens run by hand through the director.
 
 #include <algorithm>
 #include <string>
@@ -30,6 +30,11 @@ protected:
         engine::Device::clearOpenedURLs();
         engine::Log::instance().clear();
         ButtonVane::initBtn();
+        // a player who owns costumes 1 and 2 and wears 1, saved
+        gm_ = start();
+        own({1, 2});
+        editPlayer([](PlayerEntity& p) { p.equipment_costume_id = 1; });
+        ASSERT_EQ(gm_->savePlayerData(), 0);
     }
     void TearDown() override {
         ButtonVane::initBtn();
@@ -97,6 +102,8 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+
+    GameManager* gm_ = nullptr;
 };
 
 }  // namespace closetscenetest

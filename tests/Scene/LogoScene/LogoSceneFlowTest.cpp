@@ -69,8 +69,9 @@ protected:
     // tagged `tag`.
     void serve(int serverVersion, int everyTime, const std::string& tag) {
         server_.reset();
-        writeFile(data_ / "version.json",
-                  logotest::documentJson({logotest::versionTableOf(groupVersions(serverVersion), everyTime)}));
+        writeFile(
+            data_ / "version.json",
+            logotest::documentJson({logotest::versionTableOf(groupVersions(serverVersion), everyTime)}));
         for (int g = 1; g < kMasterTypeCount; ++g)
             writeFile(data_ / (std::string(kGroupNames[g]) + ".json"),
                       logotest::documentJson(logotest::simpleGroup(g, 2, tag)));

@@ -29,14 +29,30 @@ TEST_F(ActionTest, FirstTickAdvancesAndDelayedCallEndsOnTime) {
     director->step(kTick);
     EXPECT_NEAR(node->getPositionX(), 1.f, 1e-3);  // the first tick counts
 
-    int calls = 0;
-    node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr));
-    for (int i = 0; i < 14; ++i) director->step(kTick);
-    EXPECT_EQ(calls, 0);
-    director->step(kTick);  // the 15th tick of 1/30 s: 0.5 s have passed
-    EXPECT_EQ(calls, 1);
-    stepFor(1.f);
-    EXPECT_EQ(calls, 1);
+    // the last tick of 0.5 s ends it, also where the float ticks do not sum to 0.5 exactly
+    struct Case {
+        float tick;
+        int ticks;
+    };
+    const Case cases[] = {{kTick, 15}, {0.01f, 50}, {0.1f, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        int calls = 0;
+        Node* node = Node::create();
+        scene->addChild(node);
+        const float target = 50.f;
+        node->runAction(MoveTo::create(0.5f, {target, 0}));
+        node->runAction(
+            Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr));
+        for (int i = 1; i < c.ticks; ++i) director->step(c.tick);
+        EXPECT_EQ(calls, 0);
+        director->step(c.tick);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(node->getPositionX(), target);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        stepFor(1.f);
+        EXPECT_EQ(calls, 1);
+    }
 }
 
 TEST_F(ActionTest, PressLockStyleReleaseWithMargins) {

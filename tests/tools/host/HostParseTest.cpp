@@ -153,7 +153,8 @@ TEST(HostScriptTest, NodeLinesNameTheirNode) {
         "drag list_costume 10.5 20 1.5\n"
         "expect-node popup_get\n"
         "expect-node popup_get 4\n"
-        "expect-text Text_value  残り 3 回 \n";
+        "expect-text Text_value  残り 3 回 \n"
+        "type ぺるの 2 \n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
@@ -172,6 +173,7 @@ TEST(HostScriptTest, NodeLinesNameTheirNode) {
         {Kind::ExpectNode, "popup_get", host::kDefaultExpectTimeout, 0, 0, ""},
         {Kind::ExpectNode, "popup_get", 4, 0, 0, ""},
         {Kind::ExpectText, "Text_value", host::kDefaultExpectTimeout, 0, 0, "残り 3 回"},
+        {Kind::Type, "", 0, 0, 0, "ぺるの 2"},
     };
     ASSERT_EQ(cmds.size(), std::size(want));
     for (std::size_t i = 0; i < cmds.size(); ++i) {
@@ -209,6 +211,7 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"clock +\n", "1: clock"},
         {"clock +1 +2\n", "1: clock"},
         {"tap\n", "1: tap"},
+        {"type\n", "1: type"},
         {"tap a b\n", "1: tap"},
         {"tap //btn\n", "1: tap"},
         {"press\n", "1: press"},
