@@ -20,11 +20,10 @@
 #include "engine/scene/Scene.h"
 #include "support/TempDir.h"
 
-// Sound effects started since the audio engine's reset whose path ends in `suffix` (played
-// ones count after they have ended).
+// Sound effects the audio engine holds whose path ends in `suffix`.
 inline std::size_t effectsEndingWith(const std::string& suffix) {
     std::size_t n = 0;
-    for (const auto& e : engine::AudioEngine::getInstance()->getState().started)
+    for (const auto& e : engine::AudioEngine::getInstance()->getState().effects)
         if (e.path.size() >= suffix.size() &&
             e.path.compare(e.path.size() - suffix.size(), suffix.size(), suffix) == 0)
             ++n;
