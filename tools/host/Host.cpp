@@ -36,6 +36,7 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 #include "engine/ui/EditBox.h"
 
 namespace fs = std::filesystem;
@@ -283,21 +284,43 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyReport_ = 0;
         monkeyNodesMax_ = 0;
         monkeyRssMax_ = 0;
+        monkeyScreens_ = MonkeyScreens();
+        // the screen the run begins on counts as entered then
+        monkeyEntries_ = screens_.entries();
+        if (!screens_.current().empty()) monkeyScreens_.enter(screens_.current(), residentKb());
         std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
         say(buf);
+    }
+    if (screens_.entries() != monkeyEntries_) {
+        monkeyEntries_ = screens_.entries();
+        monkeyScreens_.enter(screens_.current(), residentKb());
     }
     const double elapsed = gameTime - monkeyStart_;
     for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
         const MonkeyEvent& e = monkey_[monkeyNext_];
         switch (e.kind) {
             case Kind::Down:
-                touch(0, e.x, e.y);
+                monkeyTapX_ = e.x;
+                monkeyTapY_ = e.y;
+                if (e.pick >= 0) {
+                    // a button of the scene as it is now; a random point when it has none
+                    const std::vector<engine::Node*> targets = touchTargets();
+                    if (!targets.empty()) {
+                        const engine::Vec2 p = centreOf(targets[monkeyPick(e.pick, targets.size())]);
+                        monkeyTapX_ = p.x;
+                        monkeyTapY_ = p.y;
+                    }
+                }
+                touch(0, monkeyTapX_, monkeyTapY_);
                 break;
             case Kind::Move:
                 touch(1, e.x, e.y);
                 break;
             case Kind::Up:
-                touch(2, e.x, e.y);
+                if (e.pick >= 0)
+                    touch(2, monkeyTapX_, monkeyTapY_);
+                else
+                    touch(2, e.x, e.y);
                 break;
             case Kind::Tilt:
                 tilt(e.x);
@@ -317,6 +340,9 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         const long rss = residentKb();
         monkeyNodesMax_ = std::max(monkeyNodesMax_, nodes);
         monkeyRssMax_ = std::max(monkeyRssMax_, rss);
+        // a transition holds two screens: it counts for neither
+        if (!dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()))
+            monkeyScreens_.sample(nodes);
         if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
             std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, screen %s", elapsed, nodes,
                           rss, screens_.current().empty() ? "none" : screens_.current().c_str());
@@ -325,6 +351,7 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyReport_ += 1.0;
     }
     if (!done) return true;
+    for (const std::string& line : monkeyScreens_.summary()) say(line);
     std::snprintf(buf, sizeof buf, "monkey: end, %zu inputs, nodes max %zu, rss max %ld kB", monkey_.size(),
                   monkeyNodesMax_, monkeyRssMax_);
     say(buf);

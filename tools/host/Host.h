@@ -79,6 +79,9 @@ private:
     double monkeyReport_ = 0;  // seconds into it of the next report
     std::size_t monkeyNodesMax_ = 0;
     long monkeyRssMax_ = 0;
+    MonkeyScreens monkeyScreens_;    // per screen class, for the end summary
+    std::size_t monkeyEntries_ = 0;  // the screen entries seen so far
+    double monkeyTapX_ = 0, monkeyTapY_ = 0;  // where the running button tap went down
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;
     ScreenWatch screens_;
