@@ -15,6 +15,7 @@
 
 #include <gorble/JavaStandin.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include "Base/AppDelegate.h"
@@ -38,6 +39,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/EditBox.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// the sanitizer runtime's count of the bytes the program holds (GCC ships no header for it)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace fs = std::filesystem;
 
@@ -271,6 +277,17 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The native heap in use in kB: what the program holds, without what the allocator keeps
+// (AddressSanitizer's quarantine, freed pages not given back) and without the Java VM.
+long heapKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
 }  // namespace
 
 bool Host::monkey(const ScriptCommand& c, double gameTime) {
@@ -287,13 +304,13 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyScreens_ = MonkeyScreens();
         // the screen the run begins on counts as entered then
         monkeyEntries_ = screens_.entries();
-        if (!screens_.current().empty()) monkeyScreens_.enter(screens_.current(), residentKb());
+        if (!screens_.current().empty()) monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
         std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
         say(buf);
     }
     if (screens_.entries() != monkeyEntries_) {
         monkeyEntries_ = screens_.entries();
-        monkeyScreens_.enter(screens_.current(), residentKb());
+        monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
     }
     const double elapsed = gameTime - monkeyStart_;
     for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
@@ -344,8 +361,8 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         if (!dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()))
             monkeyScreens_.sample(nodes);
         if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
-            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, screen %s", elapsed, nodes,
-                          rss, screens_.current().empty() ? "none" : screens_.current().c_str());
+            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, heap %ld kB, screen %s", elapsed,
+                          nodes, rss, heapKb(), screens_.current().empty() ? "none" : screens_.current().c_str());
             say(buf);
         }
         monkeyReport_ += 1.0;

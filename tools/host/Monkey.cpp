@@ -83,14 +83,15 @@ std::size_t monkeyPick(double pick, std::size_t count) {
     return std::min(i, count - 1);
 }
 
-void MonkeyScreens::enter(const std::string& name, long rssKb) {
+void MonkeyScreens::enter(const std::string& name, long rssKb, long heapKb) {
     auto it = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
     if (it == screens_.end()) {
-        screens_.push_back(Screen{name, 0, 0, rssKb, rssKb});
+        screens_.push_back(Screen{name, 0, 0, rssKb, rssKb, heapKb, heapKb});
         it = screens_.end() - 1;
     }
     ++it->visits;
     it->rssLast = rssKb;
+    it->heapLast = heapKb;
     current_ = static_cast<std::size_t>(it - screens_.begin());
 }
 
@@ -102,8 +103,10 @@ std::vector<std::string> MonkeyScreens::summary() const {
     std::vector<std::string> lines;
     char buf[256];
     for (const Screen& s : screens_) {
-        std::snprintf(buf, sizeof buf, "monkey: screen %s: visits %d, nodes max %zu, rss first/last entry %ld/%ld kB",
-                      s.name.c_str(), s.visits, s.nodesMax, s.rssFirst, s.rssLast);
+        std::snprintf(buf, sizeof buf,
+                      "monkey: screen %s: visits %d, nodes max %zu, rss first/last entry %ld/%ld kB, heap "
+                      "first/last entry %ld/%ld kB",
+                      s.name.c_str(), s.visits, s.nodesMax, s.rssFirst, s.rssLast, s.heapFirst, s.heapLast);
         lines.emplace_back(buf);
     }
     return lines;

@@ -37,22 +37,24 @@ std::vector<MonkeyEvent> planMonkey(double seconds, std::uint32_t seed);
 std::size_t monkeyPick(double pick, std::size_t count);
 
 // What a monkey run saw of each screen class: its visits, the most nodes it had, and the
-// resident memory at its first and last entry.
+// resident memory and native heap in use at its first and last entry.
 class MonkeyScreens {
 public:
     struct Screen {
         std::string name;
         int visits = 0;
         std::size_t nodesMax = 0;
-        long rssFirst = 0, rssLast = 0;  // kB at the first and the last entry
+        long rssFirst = 0, rssLast = 0;    // kB at the first and the last entry
+        long heapFirst = 0, heapLast = 0;  // kB at the first and the last entry
     };
     // A screen entered (or was there when the run began), with the memory at that moment.
-    void enter(const std::string& name, long rssKb);
+    void enter(const std::string& name, long rssKb, long heapKb);
     // The running screen's node count; before any entry it counts for no screen.
     void sample(std::size_t nodes);
     // In the order of their first visits.
     const std::vector<Screen>& screens() const { return screens_; }
-    // One summary line a screen: "monkey: screen X: visits N, nodes max M, rss first/last entry A/B kB".
+    // One summary line a screen: "monkey: screen X: visits N, nodes max M, rss first/last entry
+    // A/B kB, heap first/last entry C/D kB".
     std::vector<std::string> summary() const;
 
 private:

@@ -138,14 +138,14 @@ TEST(MonkeyTest, APickChoosesOneOfTheTargets) {
 TEST(MonkeyTest, ScreensAreTalliedPerClassInTheOrderOfTheirFirstVisit) {
     host::MonkeyScreens screens;
     screens.sample(500);  // before any screen: counted for none
-    screens.enter("GivingFoodScene", 1000);
+    screens.enter("GivingFoodScene", 1000, 10);
     screens.sample(120);
     screens.sample(180);
-    screens.enter("ClosetScene", 1100);
+    screens.enter("ClosetScene", 1100, 30);
     screens.sample(90);
-    screens.enter("GivingFoodScene", 1300);
+    screens.enter("GivingFoodScene", 1300, 40);
     screens.sample(150);
-    screens.enter("GivingFoodScene", 1250);  // the same class again, straight after
+    screens.enter("GivingFoodScene", 1250, 20);  // the same class again, straight after
     ASSERT_EQ(screens.screens().size(), 2u);
     const auto& feeding = screens.screens()[0];
     EXPECT_EQ(feeding.name, "GivingFoodScene");
@@ -153,14 +153,18 @@ TEST(MonkeyTest, ScreensAreTalliedPerClassInTheOrderOfTheirFirstVisit) {
     EXPECT_EQ(feeding.nodesMax, 180u);
     EXPECT_EQ(feeding.rssFirst, 1000);
     EXPECT_EQ(feeding.rssLast, 1250);
+    EXPECT_EQ(feeding.heapFirst, 10);
+    EXPECT_EQ(feeding.heapLast, 20);
     const auto& closet = screens.screens()[1];
     EXPECT_EQ(closet.visits, 1);
     EXPECT_EQ(closet.nodesMax, 90u);
     EXPECT_EQ(closet.rssFirst, 1100);
     EXPECT_EQ(closet.rssLast, 1100);
     const std::vector<std::string> expected = {
-        "monkey: screen GivingFoodScene: visits 3, nodes max 180, rss first/last entry 1000/1250 kB",
-        "monkey: screen ClosetScene: visits 1, nodes max 90, rss first/last entry 1100/1100 kB"};
+        "monkey: screen GivingFoodScene: visits 3, nodes max 180, rss first/last entry 1000/1250 kB, heap "
+        "first/last entry 10/20 kB",
+        "monkey: screen ClosetScene: visits 1, nodes max 90, rss first/last entry 1100/1100 kB, heap first/last "
+        "entry 30/30 kB"};
     EXPECT_EQ(screens.summary(), expected);
     EXPECT_TRUE(host::MonkeyScreens().summary().empty());
 }
