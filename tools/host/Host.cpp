@@ -305,12 +305,21 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         // the screen the run begins on counts as entered then
         monkeyEntries_ = screens_.entries();
         if (!screens_.current().empty()) monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
+        monkeyCounted_ = false;
         std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
         say(buf);
     }
     if (screens_.entries() != monkeyEntries_) {
         monkeyEntries_ = screens_.entries();
         monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
+        monkeyCounted_ = false;
+    }
+    // a transition holds two screens: it counts for neither
+    const bool alone = !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    if (!monkeyCounted_ && alone) {
+        // at once, so a visit shorter than a second still has its count
+        monkeyScreens_.sample(runningNodeCount());
+        monkeyCounted_ = true;
     }
     const double elapsed = gameTime - monkeyStart_;
     for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
@@ -357,9 +366,7 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         const long rss = residentKb();
         monkeyNodesMax_ = std::max(monkeyNodesMax_, nodes);
         monkeyRssMax_ = std::max(monkeyRssMax_, rss);
-        // a transition holds two screens: it counts for neither
-        if (!dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()))
-            monkeyScreens_.sample(nodes);
+        if (alone) monkeyScreens_.sample(nodes);
         if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
             std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, heap %ld kB, screen %s", elapsed,
                           nodes, rss, heapKb(), screens_.current().empty() ? "none" : screens_.current().c_str());

@@ -81,6 +81,7 @@ private:
     long monkeyRssMax_ = 0;
     MonkeyScreens monkeyScreens_;    // per screen class, for the end summary
     std::size_t monkeyEntries_ = 0;  // the screen entries seen so far
+    bool monkeyCounted_ = false;     // the screen entered last has had its nodes counted
     double monkeyTapX_ = 0, monkeyTapY_ = 0;  // where the running button tap went down
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;
