@@ -316,7 +316,8 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyCounted_ = false;
     }
     // a transition holds two screens: it counts for neither
-    const bool alone = !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    const bool alone =
+        !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
     if (!monkeyCounted_ && alone) {
         // at once, so a visit shorter than a second still has its count
         monkeyScreens_.sample(runningNodeCount());
@@ -369,8 +370,9 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyRssMax_ = std::max(monkeyRssMax_, rss);
         if (alone) monkeyScreens_.sample(nodes);
         if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
-            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, heap %ld kB, screen %s", elapsed,
-                          nodes, rss, heapKb(), screens_.current().empty() ? "none" : screens_.current().c_str());
+            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, heap %ld kB, screen %s",
+                          elapsed, nodes, rss, heapKb(),
+                          screens_.current().empty() ? "none" : screens_.current().c_str());
             say(buf);
         }
         monkeyReport_ += 1.0;

@@ -96,7 +96,8 @@ void MonkeyScreens::enter(const std::string& name, long rssKb, long heapKb) {
 }
 
 void MonkeyScreens::sample(std::size_t nodes) {
-    if (current_ < screens_.size()) screens_[current_].nodesMax = std::max(screens_[current_].nodesMax, nodes);
+    if (current_ < screens_.size())
+        screens_[current_].nodesMax = std::max(screens_[current_].nodesMax, nodes);
 }
 
 std::vector<std::string> MonkeyScreens::summary() const {

@@ -27,10 +27,10 @@ inline constexpr double kMonkeyHeight = 1136.0;
 inline constexpr double kMonkeyMinGap = 0.04;
 
 // The inputs of a monkey run of `seconds` game seconds: taps (a quarter of them on a button),
-// long presses, drags, tilts and trips to the background and back, one gesture after another. The same seed gives the same
-// inputs on every machine (the generator and the arithmetic on its output are fixed, no
-// library distributions). Every gesture ends within the run: the finger is up and the app in
-// the foreground at the end.
+// long presses, drags, tilts and trips to the background and back, one gesture after another.
+// The same seed gives the same inputs on every machine (the generator and the arithmetic on its
+// output are fixed, no library distributions). Every gesture ends within the run: the finger is
+// up and the app in the foreground at the end.
 std::vector<MonkeyEvent> planMonkey(double seconds, std::uint32_t seed);
 
 // The target a pick in [0, 1) chooses among `count` of them (count > 0).

@@ -128,8 +128,8 @@ TEST(MonkeyTest, APickChoosesOneOfTheTargets) {
         double pick;
         std::size_t count, expected;
     };
-    const Case cases[] = {{0.0, 1, 0}, {0.999, 1, 0}, {0.0, 7, 0},         {0.5, 7, 3},
-                          {0.999, 7, 6}, {1.0, 7, 6}, {0.25, 4, 1}, {0.2499, 4, 0}};
+    const Case cases[] = {{0.0, 1, 0},   {0.999, 1, 0}, {0.0, 7, 0},  {0.5, 7, 3},
+                          {0.999, 7, 6}, {1.0, 7, 6},   {0.25, 4, 1}, {0.2499, 4, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(host::monkeyPick(c.pick, c.count), c.expected) << c.pick << " of " << c.count;
 }
@@ -161,10 +161,10 @@ TEST(MonkeyTest, ScreensAreTalliedPerClassInTheOrderOfTheirFirstVisit) {
     EXPECT_EQ(closet.rssFirst, 1100);
     EXPECT_EQ(closet.rssLast, 1100);
     const std::vector<std::string> expected = {
-        "monkey: screen GivingFoodScene: visits 3, nodes max 180, rss first/last entry 1000/1250 kB, heap "
-        "first/last entry 10/20 kB",
-        "monkey: screen ClosetScene: visits 1, nodes max 90, rss first/last entry 1100/1100 kB, heap first/last "
-        "entry 30/30 kB"};
+        "monkey: screen GivingFoodScene: visits 3, nodes max 180, rss first/last entry 1000/1250 kB, "
+        "heap first/last entry 10/20 kB",
+        "monkey: screen ClosetScene: visits 1, nodes max 90, rss first/last entry 1100/1100 kB, "
+        "heap first/last entry 30/30 kB"};
     EXPECT_EQ(screens.summary(), expected);
     EXPECT_TRUE(host::MonkeyScreens().summary().empty());
 }
