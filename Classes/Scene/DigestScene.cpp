@@ -95,12 +95,8 @@ void DigestScene::setOfferPopupFactory(OfferPopupFactory factory) {
 }
 
 engine::Scene* DigestScene::createScene() {
-    // the build reads many master rows (the cut-in alone draws fourteen foods): one keyed
-    // connection serves them all instead of an open and a schema read each
-    DatabaseScope reads;
-    engine::Scene* scene = build();
-    if (reads.isOpen()) reads.commit();
-    return scene;
+    // the build reads many master rows (the cut-in alone draws fourteen foods)
+    return DatabaseScope::onOneConnection(build);
 }
 
 engine::Scene* DigestScene::build() {

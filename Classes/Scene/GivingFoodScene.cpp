@@ -28,6 +28,7 @@
 #include "Csb/CSRankingChara.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "DataModel/Entity/RankingEatCount.h"
+#include "DataModel/DAO/DatabaseScope.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
@@ -73,13 +74,16 @@ void postToScreen(GivingFoodScene* screen, std::function<void(GivingFoodScene*)>
 }  // namespace
 
 GivingFoodScene* GivingFoodScene::createScene() {
-    auto* screen = new (std::nothrow) GivingFoodScene();
-    if (screen && screen->init()) {
-        screen->autorelease();
-        return screen;
-    }
-    delete screen;
-    return nullptr;
+    // the build reads many master rows (each food on the field is drawn)
+    return DatabaseScope::onOneConnection([]() -> GivingFoodScene* {
+        auto* screen = new (std::nothrow) GivingFoodScene();
+        if (screen && screen->init()) {
+            screen->autorelease();
+            return screen;
+        }
+        delete screen;
+        return nullptr;
+    });
 }
 
 GivingFoodScene::GivingFoodScene() = default;
