@@ -35,10 +35,20 @@ bool CSDigestFeverCutin::init() {
     if (!CSDigestCsb::init()) return false;
     GivingFoodService* giving = gameManager_ ? gameManager_->getGivingFoodSvc() : nullptr;
     const int grade = gameManager_ ? gameManager_->getPlayerEntity().grade : 0;
+    std::vector<int> drawn;
+    std::map<int, FoodEntity> foods;  // the first row of each id, as a look-up by id finds it
+    if (giving) {
+        drawn = giving->getFoodIds(grade, kItems);
+        std::vector<FoodEntity> rows;
+        SqliteDAOTmpl<FoodEntity>::getInstance()->getAllEntityDataList(rows);
+        for (const FoodEntity& row : rows) foods.emplace(row.id, row);
+    }
     for (int i = 1; i <= kItems; ++i) {
         FoodEntity food;
-        if (giving)
-            SqliteDAOTmpl<FoodEntity>::getInstance()->getEntityDataById(giving->getFoodId(grade), food);
+        if (giving) {
+            const auto found = foods.find(drawn[static_cast<std::size_t>(i - 1)]);
+            if (found != foods.end()) food = found->second;
+        }
         auto* sprite = dynamic_cast<engine::Sprite*>(getItem(i));
         // a food without a picture leaves the slot as the file has it
         if (sprite && !food.food_image.empty()) sprite->setTexture("food/" + food.food_image);

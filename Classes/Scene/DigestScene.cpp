@@ -13,6 +13,7 @@
 #include "Csb/CSDigestLayers.h"
 #include "Csb/CSGivingFoodBannerArea.h"
 #include "Csb/CSPopupGivingFoodVideoOrbFever.h"
+#include "DataModel/DAO/DatabaseScope.h"
 #include "Field/DigestFeverBtn.h"
 #include "Field/DrawLine.h"
 #include "Field/OrbFood.h"
@@ -94,6 +95,11 @@ void DigestScene::setOfferPopupFactory(OfferPopupFactory factory) {
 }
 
 engine::Scene* DigestScene::createScene() {
+    // the build reads many master rows (the cut-in alone draws fourteen foods)
+    return DatabaseScope::onOneConnection(build);
+}
+
+engine::Scene* DigestScene::build() {
     engine::PhysicsScene* holder = engine::PhysicsScene::create();
     if (!holder) return nullptr;
     auto* field = new (std::nothrow) OrbFoodField(holder->getPhysicsWorld());

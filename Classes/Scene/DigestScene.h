@@ -112,6 +112,8 @@ public:
     static void setOfferPopupFactory(OfferPopupFactory factory);
 
 private:
+    // createScene's work, on the connection it holds open.
+    static engine::Scene* build();
     void handOverRankingFoodIds();
     void setGivingFoodButton(bool enabled);
     void showGivingFoodButton(bool shown);

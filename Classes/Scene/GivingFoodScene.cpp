@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Ad/InfeedAdNode.h"
+#include "Ad/QVPopupSpanlet.h"
 #include "Base/GameEvents.h"
 #include "Base/PopupCsb.h"
 #include "Base/SoundManager.h"
@@ -26,13 +28,12 @@
 #include "Csb/CSPopupStage.h"
 #include "Csb/CSRankingBanner.h"
 #include "Csb/CSRankingChara.h"
+#include "DataModel/DAO/DatabaseScope.h"
 #include "DataModel/Entity/AllEntities.h"
 #include "DataModel/Entity/RankingEatCount.h"
 #include "Field/GivingFoodField.h"
 #include "Manager/GameManager.h"
 #include "Scene/SceneFactory.h"
-#include "Ad/InfeedAdNode.h"
-#include "Ad/QVPopupSpanlet.h"
 #include "Service/CommonService.h"
 #include "Service/CostumeService.h"
 #include "Service/GivingFoodService.h"
@@ -73,13 +74,16 @@ void postToScreen(GivingFoodScene* screen, std::function<void(GivingFoodScene*)>
 }  // namespace
 
 GivingFoodScene* GivingFoodScene::createScene() {
-    auto* screen = new (std::nothrow) GivingFoodScene();
-    if (screen && screen->init()) {
-        screen->autorelease();
-        return screen;
-    }
-    delete screen;
-    return nullptr;
+    // the build reads many master rows (each food on the field is drawn)
+    return DatabaseScope::onOneConnection([]() -> GivingFoodScene* {
+        auto* screen = new (std::nothrow) GivingFoodScene();
+        if (screen && screen->init()) {
+            screen->autorelease();
+            return screen;
+        }
+        delete screen;
+        return nullptr;
+    });
 }
 
 GivingFoodScene::GivingFoodScene() = default;

@@ -46,10 +46,7 @@ void GivingFoodService::initIdFromList() {
 
 // ---- food draw
 
-int GivingFoodService::drawFoodId(int grade) {
-    GradeEntity row;
-    SqliteDAOTmpl<GradeEntity>::getInstance()->getEntityDataById(grade, row);
-
+int GivingFoodService::drawFoodId(const GradeEntity& row) {
     // Bands are closed above: r in (c(k-1), c(k)]; r = 0 lands in band 1 even when p1 is 0.
     const float r = percentDraw();
     const float c1 = row.generate_food_percent_1;
@@ -78,13 +75,30 @@ int GivingFoodService::drawFoodId(int grade) {
 }
 
 int GivingFoodService::getFoodId(int grade) {
-    for (int attempt = 0; attempt <= kMaxFoodRedraws; ++attempt) {
-        const int foodId = drawFoodId(grade);
-        if (canAddFoodUnlockCondition(foodId)) return foodId;
-    }
+    return getFoodIds(grade, 1).front();
+}
+
+std::vector<int> GivingFoodService::getFoodIds(int grade, int count) {
+    // the rows cannot change between the draws: read once
     GradeEntity row;
     SqliteDAOTmpl<GradeEntity>::getInstance()->getEntityDataById(grade, row);
-    return row.generate_food_id_1;
+    std::vector<FoodUnlockConditionEntity> conditions;
+    SqliteDAOTmpl<FoodUnlockConditionEntity>::getInstance()->getAllEntityDataList(conditions);
+    const std::vector<PlayerEatFoodEntity> eaten = GameManager::getInstance()->getEatFoodList();
+    std::vector<int> ids;
+    ids.reserve(static_cast<std::size_t>(std::max(count, 1)));
+    for (int n = 0; n < std::max(count, 1); ++n) {
+        int foodId = row.generate_food_id_1;
+        for (int attempt = 0; attempt <= kMaxFoodRedraws; ++attempt) {
+            const int drawn = drawFoodId(row);
+            if (isUnlocked(conditions, eaten, drawn)) {
+                foodId = drawn;
+                break;
+            }
+        }
+        ids.push_back(foodId);
+    }
+    return ids;
 }
 
 bool GivingFoodService::canAddFood(int foodCount) {
@@ -100,8 +114,11 @@ bool GivingFoodService::canAddFood(int foodCount) {
 bool GivingFoodService::canAddFoodUnlockCondition(int foodId) {
     std::vector<FoodUnlockConditionEntity> conditions;
     SqliteDAOTmpl<FoodUnlockConditionEntity>::getInstance()->getAllEntityDataList(conditions);
-    const std::vector<PlayerEatFoodEntity> eaten = GameManager::getInstance()->getEatFoodList();
+    return isUnlocked(conditions, GameManager::getInstance()->getEatFoodList(), foodId);
+}
 
+bool GivingFoodService::isUnlocked(const std::vector<FoodUnlockConditionEntity>& conditions,
+                                   const std::vector<PlayerEatFoodEntity>& eaten, int foodId) {
     bool hasCondition = false;
     for (const FoodUnlockConditionEntity& condition : conditions) {
         if (condition.food_id != foodId) continue;

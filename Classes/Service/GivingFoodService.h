@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "DataModel/Entity/FoodUnlockConditionEntity.h"
+#include "DataModel/Entity/GradeEntity.h"
+#include "DataModel/Entity/PlayerEatFoodEntity.h"
 #include "DataModel/Entity/PlayerGivingFoodEntity.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -48,6 +51,9 @@ public:
     // the running ranking event's food); locked foods are drawn again, at most
     // kMaxFoodRedraws times, then generate_food_id_1 is taken.
     int getFoodId(int grade);
+    // `count` (at least one) such draws in a row, the rows read once: the ids getFoodId would
+    // give called `count` times.
+    std::vector<int> getFoodIds(int grade, int count);
     // One more food may join `foodCount` lying ones.
     bool canAddFood(int foodCount);
     bool canAddFoodUnlockCondition(int foodId);
@@ -90,8 +96,11 @@ public:
     int getTimeUntilFoodMax();
 
 private:
-    // One draw of the five bands, without the unlock test.
-    int drawFoodId(int grade);
+    // One draw of the five bands of the grade row, without the unlock test.
+    int drawFoodId(const GradeEntity& row);
+    // No unlock condition names the food, or one of them is met by the eat counts.
+    static bool isUnlocked(const std::vector<FoodUnlockConditionEntity>& conditions,
+                           const std::vector<PlayerEatFoodEntity>& eaten, int foodId);
     bool isSpecialFood(int foodId);
 
     bool isOtherSceneMove_ = false;

@@ -146,6 +146,37 @@ TEST(DatabaseScope, ScopeThatCannotOpenReportsIt) {
     }
 }
 
+// A burst of operations on one connection: each sees what the ones before it did, what they
+// wrote is stored when the work returns, and nothing stays locked; without a usable file the
+// work runs all the same, its operations failing as they would alone.
+TEST(DatabaseScope, WorkOnOneConnectionReadsWritesAndReleasesTheFile) {
+    TempDir dir;
+    SqliteDAOTmpl<FoodEntity> food;
+    PlayerDAO<PlayerEntity> player;
+    seedFile(food, player);
+    const std::string seen = DatabaseScope::onOneConnection([&food, &dir] {
+        EXPECT_NE(DatabaseScope::active(dir.db()), nullptr);
+        EXPECT_EQ(food.insertParseData({{"2", "two.png"}}), 0);
+        FoodEntity two;
+        food.getEntityDataById(2, two);
+        return two.food_image;
+    });
+    EXPECT_EQ(seen, "two.png");
+    EXPECT_EQ(DatabaseScope::active(dir.db()), nullptr);
+    EXPECT_EQ(foods(dir), "old.png,two.png");
+    RawDb other(dir.db());
+    EXPECT_EQ(other.exec("BEGIN IMMEDIATE; COMMIT;"), SQLITE_OK);
+
+    DatabaseFile::setDirectory(dir.file("none"));
+    bool ran = false;
+    EXPECT_EQ(DatabaseScope::onOneConnection([&ran] {
+                  ran = true;
+                  return DatabaseScope::active(DatabaseFile::defaultPath()) == nullptr;
+              }),
+              true);
+    EXPECT_TRUE(ran);
+}
+
 TEST(DatabaseScope, OperationsAfterSqliteAbandonedTheTransactionFailInsteadOfAutocommitting) {
     TempDir dir;
     SqliteDAOTmpl<FoodEntity> food;

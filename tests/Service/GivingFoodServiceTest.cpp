@@ -237,6 +237,23 @@ TEST_F(GivingFoodServiceTest, EveryFoodLockedEndsOnTheFirstFood) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(food->getFoodId(3), 31);
 }
 
+// The batch draws what as many single draws give from the same random sequence, for a grade
+// with locked foods drawn again, one locked throughout and one without a row.
+TEST_F(GivingFoodServiceTest, DrawsInABatchAreTheSingleDrawsInTurn) {
+    startFood();
+    for (const bool unlocked : {false, true}) {
+        if (unlocked) setEaten({{9, 1}});
+        for (const int grade : {1, 2, 3, 99}) {
+            QVUtils::MathUtil::setSeed(777);
+            std::vector<int> single;
+            for (int i = 0; i < 40; ++i) single.push_back(food->getFoodId(grade));
+            QVUtils::MathUtil::setSeed(777);
+            EXPECT_EQ(food->getFoodIds(grade, 40), single) << "grade " << grade << " unlocked " << unlocked;
+        }
+    }
+    EXPECT_EQ(food->getFoodIds(1, 0).size(), 1u);  // at least one
+}
+
 TEST_F(GivingFoodServiceTest, FoodsPiledUpForTheTimeAway) {
     startFood();
     struct Case {

@@ -85,7 +85,10 @@ int firstText(sqlite3* db, const char* sql, std::string& out) {
 
 int DatabaseFile::openKeyed(const std::string& path, sqlite3** db) {
     *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // a keyed connection never leaves the operation or the scope, on one thread, that opened
+    // it: SQLite's per-connection mutex only costs time
+    const int rc = sqlite3_open_v2(path.c_str(), db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return rc;
     return configureAndKey(*db);
 }

@@ -52,6 +52,19 @@ public:
     // The innermost open scope of this thread for `path`, or null.
     static DatabaseScope* active(const std::string& path);
 
+    // Runs `work()` with this thread's table operations on the game's file sharing one
+    // connection: a scope committed when `work` returns, so anything the work writes is
+    // stored then. When the scope cannot be opened the operations open their own connections,
+    // as without it. For bursts of reads, such as a screen's build, which would otherwise open
+    // the file and read its schema for each one.
+    template <typename Work>
+    static auto onOneConnection(Work&& work) {
+        DatabaseScope scope;
+        auto result = work();
+        if (scope.isOpen()) scope.commit();
+        return result;
+    }
+
 private:
     void finish(bool commit, int* result);
 

@@ -64,11 +64,13 @@ void FileUtils::reset() {
     writablePath_ = defaultWritablePath();
     searchPaths_.clear();
     readFilter_ = nullptr;
+    found_.clear();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     root_ = path.empty() ? currentDir() : withSlash(path);
+    found_.clear();
 }
 
 std::string FileUtils::getDefaultResourceRootPath() const {
@@ -96,6 +98,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.clear();
     for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
+    found_.clear();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -112,6 +115,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.insert(searchPaths_.begin(), p);
     else
         searchPaths_.push_back(p);
+    found_.clear();
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) const {
@@ -132,11 +136,26 @@ std::string FileUtils::findLocked(const std::string& name, bool wantDirectory) c
         return wantDirectory ? isDirectory(p) : isRegularFile(p);
     };
     if (isAbsolutePath(name)) return matches(name) ? name : std::string();
+    if (!wantDirectory) {
+        auto known = found_.find(name);
+        if (known != found_.end()) {
+            if (isRegularFile(known->second)) return known->second;
+            found_.erase(known);  // gone: look again
+        }
+    }
     for (const auto& dir : lookupDirsLocked()) {
         std::string candidate = dir + name;
-        if (matches(candidate)) return candidate;
+        if (matches(candidate)) {
+            if (!wantDirectory) found_[name] = candidate;
+            return candidate;
+        }
     }
     return std::string();
+}
+
+void FileUtils::forgetFound() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    found_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
@@ -266,6 +285,7 @@ bool FileUtils::writeBytes(const unsigned char* data, std::size_t size, const st
     if (ok && size) ok = std::fwrite(data, 1, size, f.get()) == size;
     if (f && std::fclose(f.release()) != 0) ok = false;
     if (!ok) log("FileUtils: cannot write \"%s\"", target.c_str());
+    forgetFound();  // the new file may come before a remembered one
     return ok;
 }
 
@@ -278,6 +298,7 @@ bool FileUtils::removeFile(const std::string& path) const {
     std::error_code ec;
     bool removed = !target.empty() && isRegularFile(target) && fs::remove(target, ec) && !ec;
     if (!removed) log("FileUtils: cannot remove \"%s\"", target.c_str());
+    forgetFound();
     return removed;
 }
 
@@ -286,6 +307,7 @@ bool FileUtils::renameFile(const std::string& oldPath, const std::string& newPat
     std::error_code ec;
     if (from.empty() || to.empty()) return false;
     fs::rename(from, to, ec);
+    forgetFound();
     if (ec)
         log("FileUtils: cannot rename \"%s\" to \"%s\": %s", from.c_str(), to.c_str(), ec.message().c_str());
     return !ec;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "ReaderKinds.h"
@@ -211,6 +212,19 @@ Node* build(const SceneNodeDesc& d, FileStack& stack) {
     return n;
 }
 
+// A document is a function of the bytes read (after the read filter) alone: a file read again
+// with the same bytes (sixty orbs of one file, a popup opened again) is not parsed again, and a
+// file whose bytes changed is.
+struct ParsedFile {
+    Data bytes;
+    std::shared_ptr<const SceneDocument> document;
+};
+
+std::unordered_map<std::string, ParsedFile>& parsedFiles() {
+    static auto* files = new std::unordered_map<std::string, ParsedFile>();  // never destroyed
+    return *files;
+}
+
 std::shared_ptr<const SceneDocument> load(const std::string& file, std::string* error) {
     std::string sink;
     if (error == nullptr) error = &sink;
@@ -220,6 +234,8 @@ std::shared_ptr<const SceneDocument> load(const std::string& file, std::string* 
         Log::instance().write(LogPriority::Error, "engine", "scene file " + *error);
         return nullptr;
     }
+    auto known = parsedFiles().find(file);
+    if (known != parsedFiles().end() && known->second.bytes == data) return known->second.document;
     std::string message;
     int line = 0;
     auto doc =
@@ -227,7 +243,10 @@ std::shared_ptr<const SceneDocument> load(const std::string& file, std::string* 
     if (!doc) {
         *error = file + ":" + std::to_string(line) + ": " + message;
         Log::instance().write(LogPriority::Error, "engine", "scene file " + *error);
+        if (known != parsedFiles().end()) parsedFiles().erase(known);
+        return doc;
     }
+    parsedFiles()[file] = ParsedFile{std::move(data), doc};
     return doc;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/base/Log.h"
 #include "support/TempDir.h"
 
@@ -179,6 +182,48 @@ TEST_F(FileUtilsTest, RelativeFolderLookupUsesSearchPaths) {
     EXPECT_TRUE(fu_->isDirectoryExist("main_ui"));
     EXPECT_TRUE(fu_->isDirectoryExist("csb/main_ui"));
     EXPECT_FALSE(fu_->isDirectoryExist("x.csb"));
+}
+
+}  // namespace
+
+namespace {
+
+// A name found once resolves without the search, and still to the file the search would give
+// after each change that can move it.
+TEST_F(FileUtilsTest, RememberedLookupFollowsEveryChangeThatMovesTheFile) {
+    const std::string w = fu_->getWritablePath();
+    root_.write("sound/se/a.png", "se");
+    root_.write("a.png", "root");
+    fu_->setSearchPaths({w, "csb", "sound/se"});
+    ASSERT_EQ(fu_->fullPathForFilename("a.png"), root_.path() + "sound/se/a.png");  // remembered now
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;  // full path, "" = not found
+    };
+    const Step steps[] = {
+        {"unchanged", [] {}, root_.path() + "sound/se/a.png"},
+        {"a file written here into an earlier folder",
+         [this] { ASSERT_TRUE(fu_->writeStringToFile("w", "a.png")); }, w + "a.png"},
+        {"that file removed here", [this] { ASSERT_TRUE(fu_->removeFile("a.png")); },
+         root_.path() + "sound/se/a.png"},
+        {"a file put into an earlier folder by another writer, then the search paths set again",
+         [this, &w] {
+             root_.write("csb/a.png", "csb");
+             fu_->setSearchPaths({w, "csb", "sound/se"});
+         },
+         root_.path() + "csb/a.png"},
+        {"the remembered file deleted by another writer",
+         [this] { std::filesystem::remove(root_.path() + "csb/a.png"); }, root_.path() + "sound/se/a.png"},
+        {"a search path added in front", [this] { fu_->addSearchPath("", true); }, root_.path() + "a.png"},
+        {"another root", [this] { fu_->setDefaultResourceRootPath(writable_.path()); }, ""},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(fu_->fullPathForFilename("a.png"), step.expected) << step.what;
+        EXPECT_EQ(str(fu_->getDataFromFile("a.png")).empty(), step.expected.empty()) << step.what;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/TextField.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -120,6 +122,41 @@ TEST_F(SceneFile, GlobalZFromTheFileRaisesTheNodeOverLaterSiblings) {
     ASSERT_EQ(order.size(), 4u);
     EXPECT_EQ(order[2], panel);  // after the window although before it in the tree
     EXPECT_EQ(order[3]->getName(), "cell");
+}
+
+// A file read again is parsed again exactly when its bytes (after the read filter) differ.
+TEST_F(SceneFile, AFileReadAgainGivesTheTreeOfItsBytesNow) {
+    const testsupport::TempDir dir("gorble-scene-reader");
+    const std::string path = dir.file("again.csb");
+    auto store = [&dir](const std::string& json) {
+        std::string scrambled = json;
+        for (char& c : scrambled) c = static_cast<char>(c ^ UI_TEST_BYTE);
+        dir.write("again.csb", scrambled);
+    };
+    auto tree = [](const std::string& name) {
+        return R"({"root": {"kind": "Node", "name": ")" + name + R"("}})";
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string rootName;  // "" = no tree
+    };
+    const Step steps[] = {
+        {"first read", [&] { store(tree("one")); }, "one"},
+        {"read again", [] {}, "one"},
+        {"rewritten, same size", [&] { store(tree("two")); }, "two"},
+        {"broken", [&] { store(tree("two").substr(5)); }, ""},
+        {"whole again", [&] { store(tree("one")); }, "one"},
+        {"another read filter", [] { engine::FileUtils::getInstance()->setReadFilter(nullptr); }, ""},
+        {"the filter back", [] { installFilter(); }, "one"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Node* root = SceneReader::createNode(path);
+        EXPECT_EQ(root ? root->getName() : std::string(), step.rootName) << step.what;
+    }
+    // an unchanged file shares its parse
+    EXPECT_EQ(SceneReader::loadDocument(path), SceneReader::loadDocument(path));
 }
 
 class Timeline : public UiTest {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Data.h"
@@ -45,6 +46,10 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
 
     // Full path of an existing regular file, or "" when it is not found (or `name` is empty).
+    // A relative name found once is remembered with its full path: while that file exists and
+    // neither the root nor the search paths change (nor a file is written, removed or renamed
+    // here), the name resolves to it without the search. A file another writer puts into an
+    // earlier search folder is seen after the next such change.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     bool isAbsolutePath(const std::string& path) const;
@@ -85,12 +90,14 @@ private:
     std::string writeTarget(const std::string& path) const;
     std::vector<std::string> lookupDirsLocked() const;
     std::string findLocked(const std::string& name, bool wantDirectory) const;
+    void forgetFound() const;
 
     mutable std::mutex mutex_;
     std::string root_;
     std::string writablePath_;
     std::vector<std::string> searchPaths_;
     ReadFilter readFilter_;
+    mutable std::unordered_map<std::string, std::string> found_;  // relative name -> full path
 };
 
 }  // namespace engine

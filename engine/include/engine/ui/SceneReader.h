@@ -14,7 +14,9 @@ namespace engine::ui {
 class ActionTimeline;
 
 // Loads scene files (docs/scene-files.md) through FileUtils' whole-file read, so whatever
-// read filter the game installed (its unscrambling) applies. Main thread only.
+// read filter the game installed (its unscrambling) applies. A file is read at every load; its
+// document is parsed again only when the bytes read differ from the last parse of that name.
+// Main thread only.
 class SceneReader {
 public:
     // The file's node tree, autoreleased; null (and an error log line naming the file and
