@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <ft2build.h>
@@ -35,9 +34,22 @@ FT_Library library() {
 }
 
 std::vector<unsigned char> readPlain(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // in blocks, not a byte at a time: the default font is megabytes, read at every start
+    constexpr std::size_t kBlock = 1 << 16;
+    std::vector<unsigned char> bytes;
+    const std::streamoff size = in.tellg();
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size) + kBlock);
+    in.seekg(0);
+    std::size_t used = 0;
+    while (in) {
+        bytes.resize(used + kBlock);
+        in.read(reinterpret_cast<char*>(bytes.data() + used), static_cast<std::streamsize>(kBlock));
+        used += static_cast<std::size_t>(in.gcount());
+    }
+    bytes.resize(used);
+    return bytes;
 }
 
 struct Registry {
