@@ -21,6 +21,7 @@
 #include "DataModel/DAO/DatabaseFile.h"
 #include "ScriptTarget.h"
 #include "StandinServer.h"
+#include "Scene/DebugMenuScene.h"
 #include "Utils/AppSettings.h"
 #include "Utils/QVUtils.h"
 #include "engine/base/Log.h"
@@ -62,12 +63,12 @@ std::string absolute(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
+}  // namespace
+
 void say(const std::string& line) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
 }
-
-}  // namespace
 
 void Host::requestStop() {
     gStop = true;
@@ -581,6 +582,24 @@ bool Host::runScript(double gameTime, double wallTime) {
             case Kind::Monkey:
                 if (monkey(c, gameTime)) return true;
                 break;
+            case Kind::DebugMenu: {
+                // nothing in the game opens it: the host stands in for a developer's entry
+                engine::Scene* menu = DebugMenuScene::createScene();
+                if (!menu) return failLine(c, "debug-menu", "the debug menu cannot be built");
+                engine::log("[host] next screen: DebugMenuScene");
+                engine::Director::getInstance()->replaceScene(menu);
+                say("debug-menu");
+                break;
+            }
+            case Kind::Chain:
+            case Kind::Play: {
+                bool waiting = false;
+                if (!(c.kind == Kind::Chain ? chain(c, gameTime, wallTime, waiting)
+                                            : play(c, gameTime, wallTime, waiting)))
+                    return false;
+                if (waiting) return true;
+                break;
+            }
             case Kind::Lobi: {
                 const std::string error = engine::jni::JniHelper::callStaticStringMethod(
                     GORBLE_JAVA_ACTIVITY_CLASS, "scriptBoard", "(Ljava/lang/String;)Ljava/lang/String;",

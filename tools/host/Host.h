@@ -8,12 +8,18 @@
 #include "HostScript.h"
 #include "Monkey.h"
 #include "ScreenWatch.h"
+#include "engine/base/WeakRef.h"
+
+class OrbFood;
 
 namespace standin {
 class Server;
 }
 
 namespace host {
+
+// One line of the run's output (standard output, flushed).
+void say(const std::string& line);
 
 // Exit codes of the host.
 enum ExitCode { kExitOk = 0, kExitExpectationFailed = 1, kExitUsage = 2, kExitStartFailed = 3 };
@@ -55,6 +61,17 @@ private:
     void tilt(double x);
     // A monkey line; true while its time runs.
     bool monkey(const ScriptCommand& c, double gameTime);
+    // A chain or play line (HostPlay.cpp); false when the run must end.
+    bool chain(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting);
+    bool play(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting);
+    // Starts the drag of one planned chain in the digestion bowl; false when the bowl has none.
+    bool startChain();
+    // One step of the chain's drag under way; true once the finger is up.
+    bool stepChain();
+    // One touch of the gesture under way (a flick); true once it is over.
+    bool stepGesture();
+    // Ends what a chain or play line left: the finger up, the phone level, the counts cleared.
+    void endPlay();
     void background();
     void foreground();
     bool screenshot(const std::string& file);
@@ -79,6 +96,19 @@ private:
     double monkeyReport_ = 0;  // seconds into it of the next report
     std::size_t monkeyNodesMax_ = 0;
     long monkeyRssMax_ = 0;
+    std::vector<engine::WeakRef<OrbFood>> chainOrbs_;  // the chain's drag under way, in order
+    std::size_t chainStep_ = 0;
+    struct GesturePoint {
+        int phase;  // 0 down, 1 move, 2 up
+        double x, y;
+    };
+    std::vector<GesturePoint> gesture_;  // one touch a tick
+    std::size_t gestureStep_ = 0;
+    double playRestUntil_ = -1;      // game time the player waits until (the bowl settling, a tilt)
+    double playFoodWaitUntil_ = -1;  // game time the player gives up waiting for a food
+    int chainShakes_ = 0;            // tilts since the last chain, when the bowl had none
+    int chainsDone_ = 0;             // chains and flicks of the running play line
+    int flicksDone_ = 0;
     int exitCode_ = kExitOk;
     std::unique_ptr<standin::Server> server_;
     ScreenWatch screens_;

@@ -143,6 +143,21 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 cmd.b != static_cast<double>(static_cast<long long>(cmd.b)))
                 return fail("monkey wants SECONDS (above 0) and a whole SEED (0..4294967295)");
             cmd.kind = ScriptCommand::Kind::Monkey;
+        } else if (verb == "chain") {
+            cmd.a = kDefaultExpectTimeout;
+            if (w.size() > 2 || (w.size() == 2 && (!parseNumber(w[1], cmd.a) || cmd.a < 0)))
+                return fail("chain wants an optional time-out");
+            cmd.kind = ScriptCommand::Kind::Chain;
+        } else if (verb == "play") {
+            cmd.a = kDefaultPlayTimeout;
+            if (w.size() < 3 || w.size() > 4 || w[1] != "until" || !isIdentifier(w[2]) ||
+                (w.size() == 4 && (!parseNumber(w[3], cmd.a) || cmd.a < 0)))
+                return fail("play wants until SCREEN and an optional time-out");
+            cmd.kind = ScriptCommand::Kind::Play;
+            cmd.text = w[2];
+        } else if (verb == "debug-menu") {
+            if (w.size() != 1) return fail("debug-menu takes no argument");
+            cmd.kind = ScriptCommand::Kind::DebugMenu;
         } else if (verb == "return") {
             if (w.size() != 1) return fail("return takes no argument");
             cmd.kind = ScriptCommand::Kind::Return;

@@ -40,6 +40,26 @@ uint8_t toByte(float v) {
     return static_cast<uint8_t>(r < 0.f ? 0.f : (r > 255.f ? 255.f : r));
 }
 
+// Keeps the timeline and its node alive while callbacks run: one may remove the timeline,
+// play again or free the node.
+class KeepAlive {
+public:
+    KeepAlive(Ref* timeline, Ref* node) : timeline_(timeline), node_(node) {
+        timeline_->retain();
+        if (node_) node_->retain();
+    }
+    ~KeepAlive() {
+        if (node_) node_->release();
+        timeline_->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* timeline_;
+    Ref* node_;
+};
+
 }  // namespace
 
 ActionTimeline* ActionTimeline::create(std::shared_ptr<const SceneDocument> document) {
@@ -75,7 +95,10 @@ bool ActionTimeline::play(const std::string& name, bool loop) {
     hasFrame_ = true;
     ++playSerial_;
     apply(frame_);
-    if (target_) fireEvents(frame_, frame_, true);
+    if (target_) {
+        KeepAlive hold(this, target_);
+        fireEvents(frame_, frame_, true);
+    }
     return true;
 }
 
@@ -96,15 +119,10 @@ void ActionTimeline::removeFrameCallFunc(int frame, const std::string& name) {
 }
 
 bool ActionTimeline::guardedCall(const std::function<void()>& fn) {
-    // the callback may play again, remove the timeline or free the node; keep both alive
+    // the caller holds this timeline and its node (KeepAlive) for the whole run of callbacks
     const unsigned serial = playSerial_;
-    retain();
-    Node* target = target_;
-    target->retain();
     fn();
-    target->release();
-    release();
-    return serial == playSerial_;
+    return serial == playSerial_ && target_ != nullptr;
 }
 
 bool ActionTimeline::fireEvents(float from, float to, bool inclusive) {
@@ -201,6 +219,7 @@ void ActionTimeline::apply(float frame) {
 
 void ActionTimeline::step(float dt) {
     if (!playing_ || target_ == nullptr) return;
+    KeepAlive hold(this, target_);
     const float end = static_cast<float>(end_);
     const float from = frame_;
     frame_ += dt * getFrameRate() * timeSpeed_;

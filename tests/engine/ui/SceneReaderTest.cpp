@@ -351,4 +351,34 @@ TEST_F(TimelineTracks, ALoopFiresItsEventsEachRoundAndAPlayFromACallbackEndsTheT
     EXPECT_FALSE(timeline_->isPlaying());
 }
 
+TEST_F(TimelineTracks, ACallbackThatRemovesTheTimelineOrItsNodeEndsTheRunSafely) {
+    // the only owner of the timeline is its node's action list
+    timeline_->setFrameEventCallFunc([this](const std::string& event, Node*) {
+        j_.push_back(event);
+        if (event == "start") root_->stopAllActions();
+    });
+    timeline_->addFrameCallFunc(0, "after", [this] { j_.push_back("after"); });
+    timeline_->play("blink", false);
+    // the frame's other callbacks still run (the timeline is kept alive until they are done);
+    // nothing runs after that
+    EXPECT_EQ(j_, (std::vector<std::string>{"start", "after"}));
+    ticks(20);
+    EXPECT_EQ(j_.size(), 2u);
+
+    // a node that leaves (and is freed) from a callback in the middle of a tick
+    Node* other = SceneReader::createNode(*doc_);
+    ASSERT_NE(other, nullptr);
+    scene_->addChild(other);
+    ActionTimeline* t = ActionTimeline::create(doc_);
+    other->runAction(t);
+    std::vector<std::string> seen;
+    t->setFrameEventCallFunc([&](const std::string& event, Node*) {
+        seen.push_back(event);
+        if (event == "mid") other->removeFromParent();
+    });
+    t->play("blink", false);
+    ticks(20);
+    EXPECT_EQ(seen, (std::vector<std::string>{"start", "mid", "face_mid"}));  // no "end": it is gone
+}
+
 }  // namespace

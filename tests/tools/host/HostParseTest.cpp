@@ -125,11 +125,16 @@ TEST(HostScriptTest, EveryCommandParses) {
         "lobi player gorble_event_taiyaki たいやき王  1200 \n"
         "clock +86400\n"
         "clock -30.5\n"
-        "monkey 90.5 4294967295\n";
+        "monkey 90.5 4294967295\n"
+        "chain\n"
+        "chain 12\n"
+        "play until StoryScene\n"
+        "play until GivingFoodScene 60\n"
+        "debug-menu\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(host::parseScript(text, cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 15u);
+    ASSERT_EQ(cmds.size(), 20u);
     const Kind kinds[] = {Kind::Wait,        Kind::TouchDown,   Kind::TouchMove,  Kind::TouchUp,
                           Kind::Tilt,        Kind::Background,  Kind::Foreground, Kind::Screenshot,
                           Kind::ExpectScene, Kind::ExpectScene, Kind::ExpectLog,  Kind::Lobi,
@@ -154,6 +159,15 @@ TEST(HostScriptTest, EveryCommandParses) {
     EXPECT_EQ(cmds[14].kind, Kind::Monkey);
     EXPECT_DOUBLE_EQ(cmds[14].a, 90.5);
     EXPECT_EQ(static_cast<std::uint32_t>(cmds[14].b), 4294967295u);
+    EXPECT_EQ(cmds[15].kind, Kind::Chain);
+    EXPECT_DOUBLE_EQ(cmds[15].a, host::kDefaultExpectTimeout);
+    EXPECT_DOUBLE_EQ(cmds[16].a, 12);
+    EXPECT_EQ(cmds[17].kind, Kind::Play);
+    EXPECT_EQ(cmds[17].text, "StoryScene");
+    EXPECT_DOUBLE_EQ(cmds[17].a, host::kDefaultPlayTimeout);
+    EXPECT_EQ(cmds[18].text, "GivingFoodScene");
+    EXPECT_DOUBLE_EQ(cmds[18].a, 60);
+    EXPECT_EQ(cmds[19].kind, Kind::DebugMenu);
 }
 
 TEST(HostScriptTest, NodeLinesNameTheirNode) {
@@ -249,6 +263,15 @@ TEST(HostScriptTest, ABadLineIsReportedWithItsNumber) {
         {"monkey 60 seven\n", "1: monkey"},
         {"monkey 60 7 9\n", "1: monkey"},
         {"return now\n", "1: return"},
+        {"chain soon\n", "1: chain"},
+        {"debug-menu now\n", "1: debug-menu"},
+        {"chain 5 6\n", "1: chain"},
+        {"chain -1\n", "1: chain"},
+        {"play StoryScene\n", "1: play"},
+        {"play until\n", "1: play"},
+        {"play until Story/Scene\n", "1: play"},
+        {"play until StoryScene -1\n", "1: play"},
+        {"play until StoryScene 5 6\n", "1: play"},
         {"save-text code\n", "1: save-text"},
         {"save-text code a b\n", "1: save-text"},
         {"save-text //code a\n", "1: save-text"},
