@@ -96,6 +96,10 @@ MasterData::MasterData(std::string dataDir, std::time_t today)
     : dataDir_(std::move(dataDir)), today_(today) {}
 
 bool MasterData::load() {
+    {
+        std::lock_guard<std::mutex> lock(zipsMutex_);
+        zips_.clear();
+    }
     std::vector<std::string> names;
     for (const char* const* g = kGroups; *g; ++g) names.emplace_back(*g);
     names.emplace_back("spanlet");
@@ -126,9 +130,19 @@ std::string MasterData::document(const std::string& name) const {
 std::string MasterData::zipped(const std::string& name, std::uint8_t scrambleByte) const {
     auto it = documents_.find(name);
     if (it == documents_.end()) return {};
+    // the documents do not change after load(): each file is built once, not at every request
+    std::lock_guard<std::mutex> lock(zipsMutex_);
+    auto key = std::make_pair(name, scrambleByte);
+    if (auto done = zips_.find(key); done != zips_.end()) return done->second;
     std::string bytes = it->second;
     for (auto& c : bytes) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ scrambleByte);
-    return makeZip(name + ".json.encrypted", bytes);
+    std::string zip = makeZip(name + ".json.encrypted", bytes);
+    if (!zip.empty()) zips_.emplace(std::move(key), zip);
+    return zip;
+}
+
+void MasterData::buildAll(std::uint8_t scrambleByte) const {
+    for (const auto& document : documents_) zipped(document.first, scrambleByte);
 }
 
 }  // namespace standin

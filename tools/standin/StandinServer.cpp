@@ -112,11 +112,13 @@ int Server::start() {
         return -1;
     }
     makeDirs(options_.storeDir + "/objects");
+    if (warm_.joinable()) warm_.join();  // an earlier start's, before its data goes
     master_ = std::make_unique<MasterData>(options_.dataDir, std::time(nullptr));
     if (!master_->load()) {
         error_ = master_->error();
         return -1;
     }
+    warm_ = std::thread([master = master_.get()] { master->buildAll(gorble::build::kFileScrambleByte); });
     transfers_ = std::make_unique<TransferStore>();
     if (!transfers_->open(options_.storeDir + "/transfer.sqlite")) {
         error_ = "cannot open transfer store in " + options_.storeDir;
@@ -142,6 +144,7 @@ void Server::stop() {
     stopping_ = true;
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
+    if (warm_.joinable()) warm_.join();
     http_.reset();
 }
 

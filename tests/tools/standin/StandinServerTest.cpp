@@ -220,6 +220,11 @@ TEST_F(StandinServerTest, FailureSwitches) {
     server_->clearFailures();
     client_->set_read_timeout(10, 0);
     EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 200);
+    // the files are built once: the wrong scramble of a failure does not stay in the normal one
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(firstEntry(client_->Get("/prd/banner.json.encrypted.zip")->body, entry));
+        EXPECT_EQ(picojson::parse(v, unscramble(entry, gorble::build::kFileScrambleByte)), "");
+    }
 }
 
 TEST_F(StandinServerTest, InfeedAdNeedsTheAppTokenAndPointsAtLoopback) {
