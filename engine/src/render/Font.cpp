@@ -39,7 +39,7 @@ struct Registry {
     bool defaultChosen = false;
     Font::FileLoader loader;
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
-    // font files by name ("" = the default font), read once for all sizes
+    // font files named by labels, read once for all sizes (the default font is opened from its file)
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
 };
 
