@@ -15,6 +15,7 @@
 
 #include <gorble/JavaStandin.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include "Base/AppDelegate.h"
@@ -37,7 +38,13 @@
 #include "engine/scene/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 #include "engine/ui/EditBox.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// the sanitizer runtime's count of the bytes the program holds (GCC ships no header for it)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace fs = std::filesystem;
 
@@ -273,6 +280,17 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The native heap in use in kB: what the program holds, without what the allocator keeps
+// (AddressSanitizer's quarantine, freed pages not given back) and without the Java VM.
+long heapKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
+}
+
 }  // namespace
 
 bool Host::monkey(const ScriptCommand& c, double gameTime) {
@@ -286,21 +304,53 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         monkeyReport_ = 0;
         monkeyNodesMax_ = 0;
         monkeyRssMax_ = 0;
+        monkeyScreens_ = MonkeyScreens();
+        // the screen the run begins on counts as entered then
+        monkeyEntries_ = screens_.entries();
+        if (!screens_.current().empty()) monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
+        monkeyCounted_ = false;
         std::snprintf(buf, sizeof buf, "monkey: %.1f s, seed %u, %zu inputs", c.a, seed, monkey_.size());
         say(buf);
+    }
+    if (screens_.entries() != monkeyEntries_) {
+        monkeyEntries_ = screens_.entries();
+        monkeyScreens_.enter(screens_.current(), residentKb(), heapKb());
+        monkeyCounted_ = false;
+    }
+    // a transition holds two screens: it counts for neither
+    const bool alone =
+        !dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene());
+    if (!monkeyCounted_ && alone) {
+        // at once, so a visit shorter than a second still has its count
+        monkeyScreens_.sample(runningNodeCount());
+        monkeyCounted_ = true;
     }
     const double elapsed = gameTime - monkeyStart_;
     for (; monkeyNext_ < monkey_.size() && monkey_[monkeyNext_].at <= elapsed + 1e-6; ++monkeyNext_) {
         const MonkeyEvent& e = monkey_[monkeyNext_];
         switch (e.kind) {
             case Kind::Down:
-                touch(0, e.x, e.y);
+                monkeyTapX_ = e.x;
+                monkeyTapY_ = e.y;
+                if (e.pick >= 0) {
+                    // a button of the scene as it is now; a random point when it has none
+                    const std::vector<engine::Node*> targets = touchTargets();
+                    if (!targets.empty()) {
+                        const engine::Vec2 p = centreOf(targets[monkeyPick(e.pick, targets.size())]);
+                        monkeyTapX_ = p.x;
+                        monkeyTapY_ = p.y;
+                    }
+                }
+                touch(0, monkeyTapX_, monkeyTapY_);
                 break;
             case Kind::Move:
                 touch(1, e.x, e.y);
                 break;
             case Kind::Up:
-                touch(2, e.x, e.y);
+                if (e.pick >= 0)
+                    touch(2, monkeyTapX_, monkeyTapY_);
+                else
+                    touch(2, e.x, e.y);
                 break;
             case Kind::Tilt:
                 tilt(e.x);
@@ -320,14 +370,17 @@ bool Host::monkey(const ScriptCommand& c, double gameTime) {
         const long rss = residentKb();
         monkeyNodesMax_ = std::max(monkeyNodesMax_, nodes);
         monkeyRssMax_ = std::max(monkeyRssMax_, rss);
+        if (alone) monkeyScreens_.sample(nodes);
         if (static_cast<long>(monkeyReport_) % 10 == 0 || done) {
-            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, screen %s", elapsed, nodes,
-                          rss, screens_.current().empty() ? "none" : screens_.current().c_str());
+            std::snprintf(buf, sizeof buf, "monkey: %.0f s, nodes %zu, rss %ld kB, heap %ld kB, screen %s",
+                          elapsed, nodes, rss, heapKb(),
+                          screens_.current().empty() ? "none" : screens_.current().c_str());
             say(buf);
         }
         monkeyReport_ += 1.0;
     }
     if (!done) return true;
+    for (const std::string& line : monkeyScreens_.summary()) say(line);
     std::snprintf(buf, sizeof buf, "monkey: end, %zu inputs, nodes max %zu, rss max %ld kB", monkey_.size(),
                   monkeyNodesMax_, monkeyRssMax_);
     say(buf);

@@ -96,6 +96,10 @@ private:
     double monkeyReport_ = 0;  // seconds into it of the next report
     std::size_t monkeyNodesMax_ = 0;
     long monkeyRssMax_ = 0;
+    MonkeyScreens monkeyScreens_;                      // per screen class, for the end summary
+    std::size_t monkeyEntries_ = 0;                    // the screen entries seen so far
+    bool monkeyCounted_ = false;                       // the screen entered last has had its nodes counted
+    double monkeyTapX_ = 0, monkeyTapY_ = 0;           // where the running button tap went down
     std::vector<engine::WeakRef<OrbFood>> chainOrbs_;  // the chain's drag under way, in order
     std::size_t chainStep_ = 0;
     struct GesturePoint {

@@ -1,6 +1,7 @@
 #include "Monkey.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace host {
@@ -21,6 +22,9 @@ private:
 
 // The longest gesture below (a background trip or a long drag), so the last one still fits.
 constexpr double kLongestGesture = 2.5;
+// The share of taps that go to a button rather than a random point: enough for the monkey to
+// move between screens, few enough that most of its touches still land anywhere.
+constexpr double kButtonTapShare = 0.25;
 
 }  // namespace
 
@@ -38,10 +42,13 @@ std::vector<MonkeyEvent> planMonkey(double seconds, std::uint32_t seed) {
         const double pick = dice.unit();
         double x, y;
         point(x, y);
-        if (pick < 0.55) {  // a tap
+        if (pick < 0.55) {  // a tap, on a button or anywhere
+            const double button = dice.unit() < kButtonTapShare ? dice.unit() : -1;
             add(Kind::Down, x, y);
+            out.back().pick = button;
             t += dice.between(kMonkeyMinGap, 0.2);
             add(Kind::Up, x, y);
+            out.back().pick = button;
         } else if (pick < 0.60) {  // a long press
             add(Kind::Down, x, y);
             t += dice.between(0.5, 1.5);
@@ -69,6 +76,41 @@ std::vector<MonkeyEvent> planMonkey(double seconds, std::uint32_t seed) {
         t += dice.between(kMonkeyMinGap, 0.6);
     }
     return out;
+}
+
+std::size_t monkeyPick(double pick, std::size_t count) {
+    const auto i = static_cast<std::size_t>(std::max(0.0, pick) * static_cast<double>(count));
+    return std::min(i, count - 1);
+}
+
+void MonkeyScreens::enter(const std::string& name, long rssKb, long heapKb) {
+    auto it = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
+    if (it == screens_.end()) {
+        screens_.push_back(Screen{name, 0, 0, rssKb, rssKb, heapKb, heapKb});
+        it = screens_.end() - 1;
+    }
+    ++it->visits;
+    it->rssLast = rssKb;
+    it->heapLast = heapKb;
+    current_ = static_cast<std::size_t>(it - screens_.begin());
+}
+
+void MonkeyScreens::sample(std::size_t nodes) {
+    if (current_ < screens_.size())
+        screens_[current_].nodesMax = std::max(screens_[current_].nodesMax, nodes);
+}
+
+std::vector<std::string> MonkeyScreens::summary() const {
+    std::vector<std::string> lines;
+    char buf[256];
+    for (const Screen& s : screens_) {
+        std::snprintf(buf, sizeof buf,
+                      "monkey: screen %s: visits %d, nodes max %zu, rss first/last entry %ld/%ld kB, heap "
+                      "first/last entry %ld/%ld kB",
+                      s.name.c_str(), s.visits, s.nodesMax, s.rssFirst, s.rssLast, s.heapFirst, s.heapLast);
+        lines.emplace_back(buf);
+    }
+    return lines;
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@ ScreenWatch::ScreenWatch() {
     SceneVane::setEnterHook([this](SceneVane* screen) {
         current_ = nameOf(screen);
         entered_.push_back(current_);
+        ++entries_;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,15 @@ public:
     std::vector<std::string> poll();
     // Class name of the screen that entered last; empty before the first.
     const std::string& current() const { return current_; }
+    // Screens entered so far (polled or not): a change tells a new entry, even of the same class.
+    std::size_t entries() const { return entries_; }
 
     static std::string nameOf(const SceneVane* screen);
 
 private:
     std::vector<std::string> entered_;
     std::string current_;
+    std::size_t entries_ = 0;
 };
 
 }  // namespace host

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/render/Label.h"
+#include "engine/render/Menu.h"
+#include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 namespace host {
 
@@ -70,6 +73,41 @@ bool textOf(const engine::Node* node, std::string& out) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+bool onDesignArea(const engine::Vec2& p) {
+    const engine::Size area = engine::Director::getInstance()->getWinSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= area.width && p.y <= area.height;
+}
+
+bool tappable(const engine::Node* node) {
+    if (auto* widget = dynamic_cast<const engine::ui::Widget*>(node)) {
+        if (!widget->isEnabled() || !widget->isTouchEnabled()) return false;
+        const engine::Vec2 c = centreOf(node);
+        return onDesignArea(c) && widget->isClippingParentContainsPoint(c);
+    }
+    if (auto* item = dynamic_cast<const engine::MenuItem*>(node)) {
+        auto* menu = dynamic_cast<const engine::Menu*>(item->getParent());
+        return item->isEnabled() && menu && menu->isEnabled() && onDesignArea(centreOf(node));
+    }
+    return false;
+}
+
+// A hidden node hides its whole subtree, so the walk stops there.
+void collectTargets(engine::Node* node, std::vector<engine::Node*>& out) {
+    if (!node->isVisible()) return;
+    if (tappable(node)) out.push_back(node);
+    for (engine::Node* child : node->getChildren()) collectTargets(child, out);
+}
+
+}  // namespace
+
+std::vector<engine::Node*> touchTargets() {
+    std::vector<engine::Node*> out;
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) collectTargets(scene, out);
+    return out;
 }
 
 bool touchesArrive() {

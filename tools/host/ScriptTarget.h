@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -28,6 +29,10 @@ engine::Vec2 centreOf(const engine::Node* node);
 bool textOf(const engine::Node* node, std::string& out);
 // The shown edit box of the running scene that is being edited (its keyboard open), or null.
 engine::ui::EditBox* editingBox();
+// What a player can tap in the running scene, in the order of a "//" search: widgets that are
+// shown, enabled and touch enabled, and enabled items of enabled menus, whose centre lies on
+// the design area and inside every clipping parent. Empty without a running scene.
+std::vector<engine::Node*> touchTargets();
 // Touches reach listeners now: a running scene and event dispatch on (off during transitions).
 bool touchesArrive();
 

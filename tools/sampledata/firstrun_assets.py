@@ -63,6 +63,13 @@ def shade():
     return node("LayerColor", "shade", size=[W, H], color=[0, 0, 0], opacity=153)
 
 
+def touch_block(position=(0, 0), size=(W, H)):
+    """A clear panel over the screen below a popup that takes every touch, so nothing under
+    the popup reacts while it is open."""
+    return node("Layout", "touch_block", position=list(position), size=list(size), touchEnabled=True,
+                swallowTouches=True)
+
+
 def fade_tracks(nodes, a, b, c, d, top=255):
     """Opacity 0 -> top over frames a..b and top -> 0 over c..d on each node."""
     return [{"node": n, "property": "opacity",
@@ -86,7 +93,7 @@ def in_out_popup(path, root_name, window_children, window_name="window", group=T
     body = node("Node", "group", size=[W, H], cascadeOpacity=True, children=window_children) if group else None
     window = node("Node", window_name, size=[W, H], cascadeOpacity=True,
                   children=[body] if group else window_children)
-    root = node("Node", root_name, size=[W, H], children=[shade(), window])
+    root = node("Node", root_name, size=[W, H], children=[shade(), touch_block(), window])
     scene(path, root, [("in", 0, 12), ("out", 20, 30)],
           fade_tracks([(window_name, 255), ("shade", 153)], 0, 12, 20, 30))
 
@@ -160,7 +167,7 @@ def setting_popup():
              button("btn_takeover", (280, 190), (360, 70), (230, 170, 90), "Text_1"),
              button("btn_close", (280, 80), (240, 70), (160, 160, 160), "Text_1")]
     bg = node("Node", "setting_bg", position=[40, 190], size=[560, 760], cascadeOpacity=True, children=body)
-    root = node("Node", "popup_setting_01", size=[W, H], children=[shade(), bg])
+    root = node("Node", "popup_setting_01", size=[W, H], children=[shade(), touch_block(), bg])
     scene("csb/main_ui/popup_setting_01.csb", root, [("in", 0, 12), ("out", 20, 30)],
           fade_tracks([("setting_bg", 255), ("shade", 153)], 0, 12, 20, 30))
 
@@ -191,7 +198,7 @@ def share_alert():
                     button("alert_button_cancel", (220, 70), (300, 80), (160, 160, 160), caption="キャンセル"),
                     button("alert_button_send", (620, 70), (300, 80), (90, 170, 240), caption="送信")])
     mask = node("LayerColor", "shade", position=[-720, -1280], size=[1440, 2560], color=[0, 0, 0], opacity=153)
-    root = node("Node", "common_share_alert", children=[mask, body])
+    root = node("Node", "common_share_alert", children=[mask, touch_block((-720, -1280), (1440, 2560)), body])
     scene("csb/android_share/common_share_alert.csb", root, [("alert_show", 0, 12), ("alert_hide", 20, 30)],
           fade_tracks([("alert_panel", 255), ("shade", 153)], 0, 12, 20, 30))
 

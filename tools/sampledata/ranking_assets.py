@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from generate import ASSETS, png_bytes  # noqa: E402
+from generate import ASSETS  # noqa: E402
+from placeholder import write_picture  # noqa: E402
 
 BROWN = [90, 60, 40]
 WHITE = [255, 255, 255]
@@ -108,6 +109,13 @@ def shade():
     return {"kind": "LayerColor", "name": "shade", "size": [640, 1136], "color": [0, 0, 0], "opacity": 153}
 
 
+def touch_block():
+    """A clear panel over the screen below a popup that takes every touch, so the screen's
+    buttons do not open a second popup while one is open."""
+    return {"kind": "Layout", "name": "touch_block", "size": [640, 1136], "touchEnabled": True,
+            "swallowTouches": True}
+
+
 def documents():
     docs = []
     docs.append(scene("csb/main_ui/banner_ranking_01.csb", {
@@ -122,7 +130,7 @@ def documents():
         ]}))
     docs.append(scene("csb/main_ui/popup_ranking_start.csb", {
         "kind": "Node", "name": "popup_ranking_start", "size": [640, 1136], "children": [
-            shade(),
+            shade(), touch_block(),
             {"kind": "Node", "name": "window", "size": [640, 1136], "cascadeOpacity": True, "children": [
                 event_block("contents_01", [20, 330], False),
                 {"kind": "Node", "name": "group", "cascadeOpacity": True, "children": [
@@ -131,7 +139,7 @@ def documents():
         popup_timeline("window")))
     docs.append(scene("csb/main_ui/popup_ranking_result.csb", {
         "kind": "Node", "name": "popup_ranking_result", "size": [640, 1136], "children": [
-            shade(),
+            shade(), touch_block(),
             {"kind": "Node", "name": "group", "size": [640, 1136], "cascadeOpacity": True, "children": [
                 event_block("contents_01", [20, 440], True),
                 own_result("contents_02", [20, 170]),
@@ -150,13 +158,13 @@ def documents():
     rows.append(button("btn_close", [320, 300], [220, 80], "とじる", (150, 150, 150)))
     docs.append(scene("csb/main_ui/popup_remuneration_01.csb", {
         "kind": "Node", "name": "popup_remuneration_01", "size": [640, 1136], "children": [
-            shade(), {"kind": "Node", "name": "setting_bg", "size": [640, 1136], "cascadeOpacity": True,
+            shade(), touch_block(), {"kind": "Node", "name": "setting_bg", "size": [640, 1136], "cascadeOpacity": True,
                       "children": rows}]},
         popup_timeline("setting_bg")))
     # the root stays at the origin, unscaled: the edit box is placed in world coordinates
     docs.append(scene("csb/main_ui/popup_name.csb", {
         "kind": "Node", "name": "popup_name", "size": [640, 1136], "children": [
-            shade(),
+            shade(), touch_block(),
             {"kind": "Node", "name": "window", "size": [640, 1136], "cascadeOpacity": True, "children": [
                 panel("frame", [70, 440], [500, 320], [255, 250, 235]),
                 text("Text_title", [320, 710], 26, "なまえをかえる"),
@@ -211,11 +219,10 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(body)
+    # missing pictures only, each labelled with its file's name
     for rel, (w, h, rgb) in sorted(PICTURES.items()):
-        path = os.path.join(ASSETS, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(png_bytes(w, h, rgb))
+        label = os.path.splitext(os.path.basename(rel))[0].replace("_", " ").upper()
+        write_picture(rel, w, h, label, "rect", tuple(rgb))
 
 
 if __name__ == "__main__":

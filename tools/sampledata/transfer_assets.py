@@ -59,8 +59,9 @@ def dialog(name, label, colour, texts, buttons):
               "texture": picture("material/data_migration/%s_window.png" % name, 520, 560, label, "rect", colour),
               "children": texts + buttons}
     root = {"kind": "Node", "name": name, "size": [640, 1136], "children": [
+        # the mask also takes every touch, so the screen below does not react while it is open
         {"kind": "Layout", "name": "mask", "size": [640, 1136], "backgroundColor": [0, 0, 0],
-         "backgroundOpacity": 150},
+         "backgroundOpacity": 150, "touchEnabled": True, "swallowTouches": True},
         window]}
     return scene(DIR + name + ".csb", root, timeline())
 

@@ -149,6 +149,23 @@ TEST_F(RankingSceneTest, RewardsButtonOpensThePrizeTableOfTheEvent) {
     EXPECT_EQ(textOf(at(popups[0]->getCsb(), {"setting_bg", "Text_2"})), "11 - 100位");
 }
 
+TEST_F(RankingSceneTest, AnOpenPopupTakesTheTouchesMeantForTheButtonsBelow) {
+    // a second tap on the button under the open popup opens no second one
+    startAt();
+    RankingScene* screen = enter();
+    ASSERT_NE(screen, nullptr);
+    engine::Node* button = screen->getCSRankingContents()->getCsb()->getChildByName("btn_remuneration");
+    ASSERT_NE(button, nullptr);
+    const engine::Size size = button->getContentSize();
+    const engine::Vec2 centre = button->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    tap(centre.x, centre.y);
+    steps(15);
+    ASSERT_EQ(childrenOf<CSPopupRewards>(screen).size(), 1u) << "the button takes taps";
+    tap(centre.x, centre.y);
+    steps(15);
+    EXPECT_EQ(childrenOf<CSPopupRewards>(screen).size(), 1u);
+}
+
 TEST_F(RankingSceneTest, BackMovesOnceAndLateRepliesTouchNothing) {
     startAt();
     RankingScene* screen = enter();

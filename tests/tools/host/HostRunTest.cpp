@@ -267,6 +267,13 @@ TEST_F(HostRunTest, AMonkeyRunIsFixedByItsSeedAndLeavesTheDatabaseWhole) {
     EXPECT_TRUE(has(first.out, "host: database ok (opened with the key")) << first.out;
     EXPECT_TRUE(has(first.out, "monkey: end, ")) << first.out;
     ASSERT_FALSE(inputsLine(first.out).empty()) << first.out;
+    // the screen of the last report has its summary line, visited at least once
+    const auto lastReport = first.out.find("monkey: 60 s, ");
+    ASSERT_NE(lastReport, std::string::npos) << first.out;
+    const auto screenAt = first.out.find(", screen ", lastReport) + 9;
+    const std::string screen = first.out.substr(screenAt, first.out.find('\n', screenAt) - screenAt);
+    EXPECT_TRUE(has(first.out, "monkey: screen " + screen + ": visits ")) << first.out;
+    EXPECT_FALSE(has(first.out, "monkey: screen " + screen + ": visits 0,")) << first.out;
     auto check = query("PRAGMA integrity_check");
     ASSERT_EQ(check.size(), 1u);
     EXPECT_EQ(check[0][0], "ok");

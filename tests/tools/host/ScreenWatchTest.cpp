@@ -74,6 +74,7 @@ TEST_F(ScreenWatchTest, AScreenOffTheStageIsNotReportedAndANewOneOfTheSameClassI
     EXPECT_EQ(tick(), Names{"FirstScreen"});
     director()->replaceScene(create_func<FirstScreen>::create());
     EXPECT_EQ(tick(), Names{"FirstScreen"});
+    EXPECT_EQ(watch_.entries(), 2u) << "the same class entering again is a new entry";
     waiting->release();
 }
 

@@ -8,12 +8,15 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/Label.h"
+#include "engine/render/Menu.h"
+#include "engine/render/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/EventDispatcher.h"
 #include "engine/scene/SceneTestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 
@@ -128,6 +131,63 @@ TEST_F(ScriptTargetTest, TouchesDoNotArriveWithoutASceneOrWhileDispatchIsOff) {
     director->getEventDispatcher()->setEnabled(false);
     EXPECT_FALSE(host::touchesArrive());
     director->getEventDispatcher()->setEnabled(true);
+}
+
+// The monkey's button taps: only what a player's tap could work, in search order.
+TEST_F(ScriptTargetTest, TouchTargetsAreTheShownEnabledTouchableWidgetsAndMenuItemsOnTheScreen) {
+    EXPECT_TRUE(host::touchTargets().empty());  // no running scene
+    auto* scene = runScene();
+    auto button = [](const std::string& name, Node* parent, Vec2 at) {
+        auto* b = engine::ui::Button::create();
+        b->setName(name);
+        b->setContentSize(Size(80, 40));
+        b->setAnchorPoint(Vec2(0.5f, 0.5f));
+        b->setPosition(at);
+        parent->addChild(b);
+        return b;
+    };
+    button("ok", scene, Vec2(320, 500));
+    button("disabled", scene, Vec2(320, 600))->setEnabled(false);
+    button("untouchable", scene, Vec2(320, 700))->setTouchEnabled(false);
+    button("hidden", named("hidden_panel", scene), Vec2(100, 100))->getParent()->setVisible(false);
+    button("off_screen", scene, Vec2(700, 500));
+    auto* plain = engine::ui::Widget::create();  // a widget takes no touches unless told
+    plain->setName("plain");
+    scene->addChild(plain);
+    auto* clip = engine::ui::Layout::create();
+    clip->setName("clip");
+    clip->setContentSize(Size(200, 200));
+    clip->setClippingEnabled(true);
+    clip->setTouchEnabled(true);
+    scene->addChild(clip);
+    button("inside", clip, Vec2(100, 100));
+    button("clipped", clip, Vec2(100, 400));
+    auto item = [](const std::string& name, float y) {
+        auto* i = engine::MenuItem::create(nullptr);
+        i->setName(name);
+        i->setContentSize(Size(60, 30));
+        i->setPosition(Vec2(0, y));
+        return i;
+    };
+    engine::MenuItem* off = item("item_off", -100);
+    off->setEnabled(false);
+    auto* menu = engine::Menu::createWithArray({item("item", 100), off});
+    scene->addChild(menu);
+    auto* closed = engine::Menu::createWithArray({item("item_closed_menu", 0)});
+    closed->setEnabled(false);
+    scene->addChild(closed);
+
+    std::vector<std::string> names;
+    for (Node* n : host::touchTargets()) names.push_back(n->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"ok", "clip", "inside", "item"}));
+    // the item's centre is the middle of the rectangle its menu hit-tests (the menu stands at
+    // the screen's centre, the item's anchor at its bottom left)
+    auto* picked = static_cast<engine::MenuItem*>(host::touchTargets().back());
+    const Vec2 c = host::centreOf(picked);
+    EXPECT_NEAR(c.x, picked->worldRect().getMidX(), 1e-3);
+    EXPECT_NEAR(c.y, picked->worldRect().getMidY(), 1e-3);
+    EXPECT_NEAR(c.x, 320 + 30, 1e-3);
+    EXPECT_NEAR(c.y, 568 + 100 + 15, 1e-3);
 }
 
 }  // namespace
