@@ -136,7 +136,8 @@ int Server::start() {
     }
     stopping_ = false;
     thread_ = std::thread([this] { http_->listen_after_bind(); });
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // the listening thread is up within microseconds; a millisecond's poll would be most of the wait
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::microseconds(20));
     return port_;
 }
 
