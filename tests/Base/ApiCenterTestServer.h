@@ -49,6 +49,8 @@ public:
     // Starts serving; add handlers before.
     void start() {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // a stop() before the loop runs would be lost, and the join would wait for good
+        while (port_ > 0 && !server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void stop() {
         server_.stop();

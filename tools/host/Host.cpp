@@ -178,7 +178,9 @@ bool Host::startJava() {
         "/leaderboard.txt";
     if (fs::is_regular_file(board, ec))
         o.properties.emplace_back(GORBLE_JAVA_PROP_LEADERBOARD, absolute(board));
-    o.options = {"-Xmx256m"};
+    // The activity's Java side answers calls and posts callbacks: the client compiler is
+    // enough for it, and nothing reads the VM's performance counters. Both cut the VM's start.
+    o.options = {"-Xmx256m", "-XX:TieredStopAtLevel=1", "-XX:-UsePerfData"};
     if (!engine::jni::JvmHost::start(o)) {
         say("host: the Java VM cannot start: " + engine::jni::JvmHost::lastError());
         return false;

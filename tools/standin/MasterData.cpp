@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -29,26 +29,41 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
+namespace {
+
+// The day N days from `today`, "%Y-%m-%d" in local time.
+std::string shiftedDate(std::time_t today, int days) {
+    std::tm tm{};
+    localtime_r(&today, &tm);
+    tm.tm_mday += days;
+    tm.tm_hour = 12;  // noon keeps daylight-saving shifts off the date
+    tm.tm_isdst = -1;
+    std::time_t shifted = std::mktime(&tm);
+    std::tm day{};
+    localtime_r(&shifted, &day);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &day);
+    return buf;
+}
+
+}  // namespace
+
 std::string substituteDates(const std::string& text, std::time_t today) {
-    static const std::regex token(R"(\{\{date:([+-]?\d+)\}\})");
+    // "{{date:" [+-] digits "}}", found by hand: the documents are read at every start
+    static const std::string kOpen = "{{date:";
     std::string out;
-    auto begin = std::sregex_iterator(text.begin(), text.end(), token);
     std::size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        out.append(text, last, static_cast<std::size_t>(m.position(0)) - last);
-        std::tm tm{};
-        localtime_r(&today, &tm);
-        tm.tm_mday += std::atoi(m[1].str().c_str());
-        tm.tm_hour = 12;  // noon keeps daylight-saving shifts off the date
-        tm.tm_isdst = -1;
-        std::time_t shifted = std::mktime(&tm);
-        std::tm day{};
-        localtime_r(&shifted, &day);
-        char buf[16];
-        std::strftime(buf, sizeof buf, "%Y-%m-%d", &day);
-        out += buf;
-        last = static_cast<std::size_t>(m.position(0) + m.length(0));
+    for (std::size_t at = text.find(kOpen); at != std::string::npos; at = text.find(kOpen, at + 1)) {
+        std::size_t end = at + kOpen.size();
+        const std::size_t number = end;
+        if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+        const std::size_t digits = end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == digits || text.compare(end, 2, "}}") != 0) continue;
+        out.append(text, last, at - last);
+        out += shiftedDate(today, std::atoi(text.substr(number, end - number).c_str()));
+        last = end + 2;
+        at = last - 1;
     }
     out.append(text, last, std::string::npos);
     return out;
@@ -81,6 +96,10 @@ MasterData::MasterData(std::string dataDir, std::time_t today)
     : dataDir_(std::move(dataDir)), today_(today) {}
 
 bool MasterData::load() {
+    {
+        std::lock_guard<std::mutex> lock(zipsMutex_);
+        zips_.clear();
+    }
     std::vector<std::string> names;
     for (const char* const* g = kGroups; *g; ++g) names.emplace_back(*g);
     names.emplace_back("spanlet");
@@ -111,9 +130,19 @@ std::string MasterData::document(const std::string& name) const {
 std::string MasterData::zipped(const std::string& name, std::uint8_t scrambleByte) const {
     auto it = documents_.find(name);
     if (it == documents_.end()) return {};
+    // the documents do not change after load(): each file is built once, not at every request
+    std::lock_guard<std::mutex> lock(zipsMutex_);
+    auto key = std::make_pair(name, scrambleByte);
+    if (auto done = zips_.find(key); done != zips_.end()) return done->second;
     std::string bytes = it->second;
     for (auto& c : bytes) c = static_cast<char>(static_cast<std::uint8_t>(c) ^ scrambleByte);
-    return makeZip(name + ".json.encrypted", bytes);
+    std::string zip = makeZip(name + ".json.encrypted", bytes);
+    if (!zip.empty()) zips_.emplace(std::move(key), zip);
+    return zip;
+}
+
+void MasterData::buildAll(std::uint8_t scrambleByte) const {
+    for (const auto& document : documents_) zipped(document.first, scrambleByte);
 }
 
 }  // namespace standin

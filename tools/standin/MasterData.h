@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace standin {
 
@@ -25,6 +27,8 @@ public:
     // The file as served: a zip whose one entry is the document XORed with `scrambleByte`.
     // Empty when the group is unknown or the zip could not be built.
     std::string zipped(const std::string& name, std::uint8_t scrambleByte) const;
+    // Builds every document's file ahead of the first request (any thread).
+    void buildAll(std::uint8_t scrambleByte) const;
 
     static const char* const kGroups[];  // the six master-data groups, then nullptr
 
@@ -33,6 +37,8 @@ private:
     std::time_t today_;
     std::map<std::string, std::string> documents_;
     std::string error_;
+    mutable std::mutex zipsMutex_;  // the server answers on several threads
+    mutable std::map<std::pair<std::string, std::uint8_t>, std::string> zips_;
 };
 
 // Replaces "{{date:+N}}" tokens in `text` relative to `today` (local time).

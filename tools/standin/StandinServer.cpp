@@ -112,11 +112,13 @@ int Server::start() {
         return -1;
     }
     makeDirs(options_.storeDir + "/objects");
+    if (warm_.joinable()) warm_.join();  // an earlier start's, before its data goes
     master_ = std::make_unique<MasterData>(options_.dataDir, std::time(nullptr));
     if (!master_->load()) {
         error_ = master_->error();
         return -1;
     }
+    warm_ = std::thread([master = master_.get()] { master->buildAll(gorble::build::kFileScrambleByte); });
     transfers_ = std::make_unique<TransferStore>();
     if (!transfers_->open(options_.storeDir + "/transfer.sqlite")) {
         error_ = "cannot open transfer store in " + options_.storeDir;
@@ -134,7 +136,8 @@ int Server::start() {
     }
     stopping_ = false;
     thread_ = std::thread([this] { http_->listen_after_bind(); });
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // the listening thread is up within microseconds; a millisecond's poll would be most of the wait
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::microseconds(20));
     return port_;
 }
 
@@ -142,6 +145,7 @@ void Server::stop() {
     stopping_ = true;
     if (http_) http_->stop();
     if (thread_.joinable()) thread_.join();
+    if (warm_.joinable()) warm_.join();
     http_.reset();
 }
 

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<MasterData> master_;
     std::unique_ptr<TransferStore> transfers_;
     std::thread thread_;
+    std::thread warm_;  // builds the served files while the game starts
     int port_ = -1;
     std::string error_;
     std::atomic<bool> stopping_{false};

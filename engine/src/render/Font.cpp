@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <ft2build.h>
@@ -34,19 +33,13 @@ FT_Library library() {
     return lib;
 }
 
-std::vector<unsigned char> readPlain(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct Registry {
     std::mutex mutex;
     std::string defaultPath;
     bool defaultChosen = false;
     Font::FileLoader loader;
     std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
-    // font files by name ("" = the default font), read once for all sizes
+    // font files named by labels, read once for all sizes (the default font is opened from its file)
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
 };
 
@@ -88,25 +81,44 @@ Font::Font(Bytes bytes, int pixelSize) : bytes_(std::move(bytes)), pixelSize_(pi
         FT_Library lib = library();
         FT_Face face = nullptr;
         if (lib &&
-            FT_New_Memory_Face(lib, bytes_->data(), static_cast<FT_Long>(bytes_->size()), 0, &face) == 0) {
-            if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0) {
-                face_ = face;
-                ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
-                descender_ = static_cast<int>(-(face->size->metrics.descender >> 6));
-                lineHeight_ = static_cast<int>(face->size->metrics.height >> 6);
-            } else {
-                FT_Done_Face(face);
-            }
-        }
+            FT_New_Memory_Face(lib, bytes_->data(), static_cast<FT_Long>(bytes_->size()), 0, &face) == 0)
+            adopt(face);
         if (!face_) log("Font: face could not be loaded (%zu bytes)", bytes_->size());
     }
+    setMetrics();
+}
+
+Font::Font(const std::string& path, int pixelSize) : pixelSize_(pixelSize) {
+    // FreeType maps the file and reads what it needs: the default font is megabytes, opened at
+    // every start, of which a text touches a few tables and glyphs
+    std::lock_guard<std::mutex> lock(libraryMutex());
+    FT_Library lib = library();
+    FT_Face face = nullptr;
+    if (lib && !path.empty() && FT_New_Face(lib, path.c_str(), 0, &face) == 0) adopt(face);
+    if (!face_) log("Font: face could not be loaded from \"%s\"", path.c_str());
+    setMetrics();
+}
+
+void Font::adopt(void* handle) {
+    auto face = static_cast<FT_Face>(handle);
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize_)) != 0) {
+        FT_Done_Face(face);
+        return;
+    }
+    face_ = face;
+    ascender_ = static_cast<int>(face->size->metrics.ascender >> 6);
+    descender_ = static_cast<int>(-(face->size->metrics.descender >> 6));
+    lineHeight_ = static_cast<int>(face->size->metrics.height >> 6);
+}
+
+void Font::setMetrics() {
     if (!face_) {
-        ascender_ = (pixelSize * 7 + 4) / 8;
-        descender_ = pixelSize - ascender_;
-        lineHeight_ = pixelSize + pixelSize / 8;
+        ascender_ = (pixelSize_ * 7 + 4) / 8;
+        descender_ = pixelSize_ - ascender_;
+        lineHeight_ = pixelSize_ + pixelSize_ / 8;
     }
     if (lineHeight_ < ascender_ + descender_) lineHeight_ = ascender_ + descender_;
-    if (lineHeight_ <= 0) lineHeight_ = std::max(1, pixelSize);
+    if (lineHeight_ <= 0) lineHeight_ = std::max(1, pixelSize_);
 }
 
 Font::~Font() {
@@ -118,8 +130,7 @@ Font::~Font() {
 
 std::shared_ptr<Font> Font::fromFile(const std::string& path, int pixelSize) {
     if (pixelSize < 1 || pixelSize > 512) return nullptr;
-    return std::shared_ptr<Font>(
-        new Font(std::make_shared<const std::vector<unsigned char>>(readPlain(path)), pixelSize));
+    return std::shared_ptr<Font>(new Font(path, pixelSize));
 }
 
 std::shared_ptr<Font> Font::fromMemory(std::vector<unsigned char> bytes, int pixelSize) {
@@ -196,9 +207,7 @@ std::shared_ptr<Font> Font::get(const std::string& name, int pixelSize) {
             if (!font->hasFace()) font.reset();
         }
     }
-    if (!font)
-        font =
-            std::shared_ptr<Font>(new Font(fileBytes("", [&] { return readPlain(defaultPath); }), pixelSize));
+    if (!font) font = std::shared_ptr<Font>(new Font(defaultPath, pixelSize));
     std::lock_guard<std::mutex> lock(r.mutex);
     r.cache[std::make_pair(isFile ? name : std::string(), pixelSize)] = font;
     return font;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -183,6 +184,12 @@ bool Image::initWithRawData(std::vector<unsigned char> rgba, int width, int heig
     height_ = height;
     format_ = Format::Raw;
     return true;
+}
+
+std::vector<unsigned char> Image::takePixels() {
+    std::vector<unsigned char> pixels = std::move(pixels_);
+    reset();
+    return pixels;
 }
 
 Image* Image::create() {

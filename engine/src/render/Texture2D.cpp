@@ -7,6 +7,13 @@ bool Texture2D::initWithImage(const Image& image) {
     return image_.initWithRawData(image.pixels(), image.getWidth(), image.getHeight());
 }
 
+bool Texture2D::initWithImage(Image&& image) {
+    if (image.isEmpty()) return false;
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    return image_.initWithRawData(image.takePixels(), width, height);
+}
+
 Texture2D* Texture2D::createWithImage(const Image& image) {
     auto* tex = new Texture2D();
     if (!tex->initWithImage(image)) {

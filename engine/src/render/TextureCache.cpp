@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/render/Image.h"
@@ -36,7 +38,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     auto* tex = new Texture2D();
-    if (!tex->initWithImage(image)) {
+    if (!tex->initWithImage(std::move(image))) {
         tex->release();
         return nullptr;
     }

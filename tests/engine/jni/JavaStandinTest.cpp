@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <picojson.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -232,6 +233,62 @@ TEST_F(JavaStandinTest, RankingRepliesCanBeScriptedOrFail) {
     picojson::value failed = parse(ds[1].text);
     EXPECT_TRUE(failed.contains("error"));
     EXPECT_FALSE(failed.contains("order"));
+}
+
+// A leaderboard file as the host and the sample data write it: each line ending, words split at
+// runs of the ASCII blanks only (a name may hold any other space), crowd names zero-padded to
+// three digits, and bytes that are not UTF-8 refused.
+TEST_F(JavaStandinTest, LeaderboardFileSplitsLinesAndWordsAndNamesTheCrowd) {
+    const fs::path dir = fs::temp_directory_path() / ("gorble-board-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    };
+    const std::string good =
+        write("board.txt",
+              "# others\r\n"
+              "player b1 \xE3\x81\x82\xE3\x80\x80\xE3\x81\x84 5000\r\n"  // ideographic space kept
+              "player b1 nbsp\xC2\xA0x 4000\r"                           // no-break space kept
+              "  crowd\tb1  1000 \x0B 3000\f 1 \n"
+              "\n"
+              "name   the  player");  // no line break at the end
+    const char* loadSig = "(Ljava/lang/String;)Ljava/lang/String;";
+    ASSERT_EQ(JniHelper::callStaticStringMethod(kCls, "loadBoardFile", loadSig, good), "");
+    EXPECT_EQ(JniHelper::callStaticStringMethod(kCls, "userName", "()Ljava/lang/String;"), "the  player");
+
+    JniHelper::callStaticVoidMethod(kCls, "getRankingDetail", "(Ljava/lang/String;I)V", "b1", 1002);
+    const auto ds = deliver(1);
+    ASSERT_EQ(ds.size(), 1u);
+    const picojson::value board = parse(ds[0].text);
+    const auto& orders = board.get("orders").get<picojson::array>();
+    ASSERT_EQ(orders.size(), 1002u);
+    const struct {
+        std::size_t at;
+        const char* name;
+        const char* score;
+    } cases[] = {
+        {0, "\xE3\x81\x82\xE3\x80\x80\xE3\x81\x84", "5000"},
+        {1, "nbsp\xC2\xA0x", "4000"},
+        {2, "player_001", "3000"},
+        {11, "player_010", "2991"},
+        {101, "player_100", "2901"},
+        {1001, "player_1000", "2001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        EXPECT_EQ(orders[c.at].get("name").to_str(), c.name);
+        EXPECT_EQ(orders[c.at].get("score").to_str(), c.score);
+    }
+
+    EXPECT_NE(JniHelper::callStaticStringMethod(kCls, "loadBoardFile", loadSig,
+                                                write("bad.txt", "player b2 \xFF 1\n")),
+              "");
+    EXPECT_NE(
+        JniHelper::callStaticStringMethod(kCls, "loadBoardFile", loadSig, (dir / "missing.txt").string()),
+        "");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST_F(JavaStandinTest, SharesReportDoneUnlessTheyFail) {

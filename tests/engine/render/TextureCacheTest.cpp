@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "RenderSceneFixture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -22,6 +25,11 @@ TEST_F(TextureCacheTest, FilesAreKeyedByFullPathAndLoadedOnce) {
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->getPixelsWide(), 4);
     EXPECT_EQ(tex->getPixelsHigh(), 3);
+    // the decoded pixels, taken over by the texture
+    const std::vector<unsigned char> pixel(tex->getImage().pixels().begin(),
+                                           tex->getImage().pixels().begin() + 4);
+    EXPECT_EQ(tex->getImage().getDataLen(), 4u * 3u * 4u);
+    EXPECT_EQ(pixel, (std::vector<unsigned char>{10, 20, 30, 255}));
     const std::string full = files->fullPathForFilename("pic.png");
     EXPECT_EQ(cache->getKeyForTexture(tex), full);
     EXPECT_EQ(cache->getTextureForKey(full), tex);
@@ -30,6 +38,27 @@ TEST_F(TextureCacheTest, FilesAreKeyedByFullPathAndLoadedOnce) {
     EXPECT_EQ(cache->getTextureCount(), 1u);
     cache->removeTextureForKey("pic.png");
     EXPECT_EQ(cache->getTextureForKey(full), nullptr);
+}
+
+TEST_F(TextureCacheTest, ATextureCopiesOrTakesOverAPicture) {
+    std::vector<unsigned char> rgba(2 * 2 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>(i * 7);
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(rgba, 2, 2));
+    engine::Texture2D copied;
+    ASSERT_TRUE(copied.initWithImage(picture));
+    EXPECT_EQ(picture.pixels(), rgba) << "a copy leaves the picture as it was";
+    engine::Texture2D taken;
+    ASSERT_TRUE(taken.initWithImage(std::move(picture)));
+    EXPECT_TRUE(picture.isEmpty());
+    EXPECT_EQ(picture.getDataLen(), 0u);
+    for (const engine::Texture2D* tex : {&copied, &taken}) {
+        EXPECT_EQ(tex->getPixelsWide(), 2);
+        EXPECT_EQ(tex->getPixelsHigh(), 2);
+        EXPECT_EQ(tex->getImage().pixels(), rgba);
+    }
+    Image empty;
+    EXPECT_FALSE(engine::Texture2D().initWithImage(std::move(empty)));
 }
 
 TEST_F(TextureCacheTest, ReadsGoThroughTheFileLayersFilter) {

@@ -220,6 +220,11 @@ TEST_F(StandinServerTest, FailureSwitches) {
     server_->clearFailures();
     client_->set_read_timeout(10, 0);
     EXPECT_EQ(client_->Get("/prd/word.json.encrypted.zip")->status, 200);
+    // the files are built once: the wrong scramble of a failure does not stay in the normal one
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(firstEntry(client_->Get("/prd/banner.json.encrypted.zip")->body, entry));
+        EXPECT_EQ(picojson::parse(v, unscramble(entry, gorble::build::kFileScrambleByte)), "");
+    }
 }
 
 TEST_F(StandinServerTest, InfeedAdNeedsTheAppTokenAndPointsAtLoopback) {
@@ -242,8 +247,20 @@ TEST(StandinMasterData, DateTokensAreRelativeToTheStartDay) {
     setenv("TZ", "Asia/Tokyo", 1);
     tzset();
     std::time_t t = 1767225600;  // 2026-01-01 09:00 JST
-    EXPECT_EQ(standin::substituteDates("{{date:-1}} 00:00:00|{{date:+31}}|{{date:0}}", t),
-              "2025-12-31 00:00:00|2026-02-01|2026-01-01");
+    const struct {
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"{{date:-1}} 00:00:00|{{date:+31}}|{{date:0}}", "2025-12-31 00:00:00|2026-02-01|2026-01-01"},
+        {"{{date:1}}{{date:2}}", "2026-01-022026-01-03"},  // side by side
+        {"{{{date:1}}}", "{2026-01-02}"},                  // extra braces stay
+        {"{{date:}} {{date:+}} {{date:+2} {{date:x1}} {{date: 1}}",
+         "{{date:}} {{date:+}} {{date:+2} {{date:x1}} {{date: 1}}"},
+        {"{{date:+2}  {{date:-3}}", "{{date:+2}  2025-12-29"},  // a broken token before a good one
+        {"no tokens", "no tokens"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(standin::substituteDates(c.text, t), c.want) << c.text;
 }
 
 }  // namespace

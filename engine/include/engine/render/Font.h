@@ -58,9 +58,12 @@ public:
 private:
     using Bytes = std::shared_ptr<const std::vector<unsigned char>>;
     Font(Bytes bytes, int pixelSize);
+    Font(const std::string& path, int pixelSize);  // the face read from the file as needed
+    void adopt(void* face);                        // FT_Face at this size, or freed
+    void setMetrics();                             // box metrics without a face
     void makeBox(Glyph* g) const;
 
-    Bytes bytes_;           // FreeType reads the face from here; shared by the sizes of one file
+    Bytes bytes_;           // a face made from memory reads here; shared by the sizes of one file
     void* face_ = nullptr;  // FT_Face
     int pixelSize_;
     int ascender_ = 0;

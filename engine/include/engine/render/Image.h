@@ -40,6 +40,8 @@ public:
     const unsigned char* getData() const { return pixels_.data(); }
     std::size_t getDataLen() const { return pixels_.size(); }
     const std::vector<unsigned char>& pixels() const { return pixels_; }
+    // Hands the pixels over; the image is empty afterwards.
+    std::vector<unsigned char> takePixels();
     // True when some pixel is not fully opaque.
     bool hasTransparency() const;
 

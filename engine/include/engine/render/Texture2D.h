@@ -16,6 +16,8 @@ public:
     Texture2D() = default;
     // Copies the image's pixels; false for an empty image.
     bool initWithImage(const Image& image);
+    // Takes the image's pixels over (a decoded picture is not copied); false for an empty image.
+    bool initWithImage(Image&& image);
     // autoreleased, or null for an empty image
     static Texture2D* createWithImage(const Image& image);
 

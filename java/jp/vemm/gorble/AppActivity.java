@@ -1,6 +1,11 @@
 package jp.vemm.gorble;
 
+import java.io.BufferedReader;
+import java.io.FileInputStream;
 import java.io.IOException;
+import java.io.StringReader;
+import java.nio.ByteBuffer;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -17,6 +22,7 @@ import java.util.TreeMap;
 import java.util.concurrent.Executors;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.ThreadFactory;
 import java.util.concurrent.TimeUnit;
 
 /**
@@ -84,10 +90,14 @@ public final class AppActivity {
 
     private static final Object IDLE = new Object();
     private static int pendingTasks;
-    private static final ScheduledExecutorService callbacks = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "gorble-java-callbacks");
-        t.setDaemon(true);
-        return t;
+    // no lambda here: the class initialiser runs at every start, and a first lambda costs its bootstrap
+    private static final ScheduledExecutorService callbacks = Executors.newSingleThreadScheduledExecutor(new ThreadFactory() {
+        @Override
+        public Thread newThread(Runnable r) {
+            Thread t = new Thread(r, "gorble-java-callbacks");
+            t.setDaemon(true);
+            return t;
+        }
     });
 
     static {
@@ -387,7 +397,7 @@ public final class AppActivity {
 
     /** Another player's score on a board. */
     public static void setBoardEntry(String boardId, String name, long score) {
-        synchronized (LOCK) { boards.computeIfAbsent(boardId, k -> new LinkedHashMap<>()).put(name, score); }
+        synchronized (LOCK) { boardOf(boardId).put(name, score); }
     }
 
     /**
@@ -399,13 +409,13 @@ public final class AppActivity {
         if (line == null) return "no command";
         String text = line.trim();
         if (text.isEmpty() || text.startsWith("#")) return "";
-        String[] w = text.split("\\s+");
+        String[] w = words(text);
         try {
             synchronized (LOCK) {
                 switch (w[0]) {
                     case "player":
                         if (w.length != 4) return "want: player BOARD NAME SCORE";
-                        boards.computeIfAbsent(w[1], k -> new LinkedHashMap<>()).put(w[2], Long.parseLong(w[3]));
+                        boardOf(w[1]).put(w[2], Long.parseLong(w[3]));
                         return "";
                     case "crowd": {
                         if (w.length != 5) return "want: crowd BOARD COUNT TOP STEP";
@@ -413,9 +423,8 @@ public final class AppActivity {
                         long top = Long.parseLong(w[3]);
                         long step = Long.parseLong(w[4]);
                         if (count < 0 || count > 100000) return "crowd: COUNT must be 0..100000";
-                        Map<String, Long> others = boards.computeIfAbsent(w[1], k -> new LinkedHashMap<>());
-                        for (int i = 0; i < count; ++i)
-                            others.put(String.format("player_%03d", i + 1), Math.max(0, top - step * i));
+                        Map<String, Long> others = boardOf(w[1]);
+                        for (int i = 0; i < count; ++i) others.put(crowdName(i + 1), Math.max(0, top - step * i));
                         return "";
                     }
                     case "score":
@@ -464,11 +473,65 @@ public final class AppActivity {
         }
     }
 
+    // The sample board is read by the class initialiser at every start: the helpers below keep
+    // that path off the formatter, regular expressions, lambdas and the file channels, whose
+    // first use loads and initialises far more than the board itself costs.
+
+    // the words of a trimmed line, split at runs of the blanks of the pattern \s
+    private static String[] words(String text) {
+        List<String> out = new ArrayList<>();
+        int i = 0;
+        while (i < text.length()) {
+            int end = i;
+            while (end < text.length() && !isBlank(text.charAt(end))) ++end;
+            out.add(text.substring(i, end));
+            i = end;
+            while (i < text.length() && isBlank(text.charAt(i))) ++i;
+        }
+        return out.toArray(new String[0]);
+    }
+
+    private static boolean isBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\u000B' || c == '\f' || c == '\r';
+    }
+
+    // "player_001" ... "player_999", then "player_1000" and on
+    private static String crowdName(int n) {
+        String digits = Integer.toString(n);
+        StringBuilder sb = new StringBuilder("player_");
+        for (int k = digits.length(); k < 3; ++k) sb.append('0');
+        return sb.append(digits).toString();
+    }
+
+    // caller holds LOCK
+    private static Map<String, Long> boardOf(String id) {
+        Map<String, Long> board = boards.get(id);
+        if (board == null) {
+            board = new LinkedHashMap<>();
+            boards.put(id, board);
+        }
+        return board;
+    }
+
+    // the lines of a UTF-8 file as Files.readAllLines gives them (malformed bytes fail)
+    private static List<String> readLines(String path) throws IOException {
+        byte[] bytes;
+        try (FileInputStream in = new FileInputStream(path)) {
+            bytes = in.readAllBytes();
+        }
+        String text = StandardCharsets.UTF_8.newDecoder().decode(ByteBuffer.wrap(bytes)).toString();
+        List<String> lines = new ArrayList<>();
+        try (BufferedReader reader = new BufferedReader(new StringReader(text))) {
+            for (String line = reader.readLine(); line != null; line = reader.readLine()) lines.add(line);
+        }
+        return lines;
+    }
+
     /** Every command of a leaderboard file; "" when all were taken, else the first fault. */
     public static String loadBoardFile(String path) {
         List<String> lines;
         try {
-            lines = Files.readAllLines(Paths.get(path), java.nio.charset.StandardCharsets.UTF_8);
+            lines = readLines(path);
         } catch (IOException | RuntimeException e) {
             return "leaderboard " + path + ": " + e;
         }
