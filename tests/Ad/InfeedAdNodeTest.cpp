@@ -55,6 +55,10 @@ class AdService {
 public:
     enum class Picture { Good, Status500, Html, Empty, Oversized, Undecodable, Slow };
 
+    // the handlers write into the members below the server: it stops before they go
+    ~AdService() { server_.stop(); }
+    AdService(const AdService&) = delete;
+    AdService& operator=(const AdService&) = delete;
     AdService() {
         auto& s = server_.server();
         s.Get("/api/partner/v2/promotions/native",

@@ -162,13 +162,21 @@ TEST_F(ApiCenterTest, HeaderLinesAreSentAsGiven) {
     api()->getData(server_.url("/hello").c_str(), record("ua"),
                    std::vector<std::string>{"User-Agent: gorble-test/1.0"}, 0, true);
     ASSERT_TRUE(waitReplies(3));
+    // the requests run side by side, so the server may see them in any order
     const auto seen = server_.seen();
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].method, "GET");
-    EXPECT_FALSE(seen[0].hasHeader("X-Gorble-Test"));
-    EXPECT_EQ(seen[1].headers.count("X-Gorble-Test"), 1u);
-    EXPECT_EQ(seen[1].header("X-Gorble-Test"), "one");
-    EXPECT_EQ(seen[2].header("User-Agent"), "gorble-test/1.0");
+    int withTestHeader = 0, withOurAgent = 0;
+    for (const auto& request : seen) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_LE(request.headers.count("X-Gorble-Test"), 1u);
+        if (request.hasHeader("X-Gorble-Test")) {
+            ++withTestHeader;
+            EXPECT_EQ(request.header("X-Gorble-Test"), "one");
+        }
+        if (request.header("User-Agent") == "gorble-test/1.0") ++withOurAgent;
+    }
+    EXPECT_EQ(withTestHeader, 1);
+    EXPECT_EQ(withOurAgent, 1);
 }
 
 TEST_F(ApiCenterTest, FailuresReachTheCallback) {
