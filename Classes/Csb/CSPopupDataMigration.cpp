@@ -91,7 +91,8 @@ void CSPopupDataMigration::fillTexts() {
     switch (type_) {
         case kPopupTypeShowIssued:
             CsbNodes::setText(baseSprite_, {"text_01"}, words.data_migration_id_publish_text);
-            // fall through: the code as for a new one
+            // the code as for a new one
+            [[fallthrough]];
         case kPopupTypeIssued:
             CsbNodes::hide(baseSprite_, {"text_02"});
             CsbNodes::setText(baseSprite_, {"code"}, code_);

@@ -416,7 +416,8 @@ void HttpClient::send(HttpRequest* request) {
     try {
         Task task{RequestHold(request), request->getUrl(), request->getRequestType(), request->getHeaders(),
                   std::vector<char>(request->getRequestData(),
-                                    request->getRequestData() + request->getRequestDataSize())};
+                                    request->getRequestData() + request->getRequestDataSize()),
+                  std::nullopt, std::nullopt};
         if (request->hasTimeoutForConnect()) task.connectTimeout = request->getTimeoutForConnect();
         if (request->hasTimeoutForRead()) task.readTimeout = request->getTimeoutForRead();
         {
