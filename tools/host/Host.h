@@ -68,6 +68,8 @@ private:
     bool startChain();
     // One step of the chain's drag under way; true once the finger is up.
     bool stepChain();
+    // The phone tilted the other way from the last time, for the bowl's orbs to roll.
+    void shakeBowl(double gameTime);
     // One touch of the gesture under way (a flick); true once it is over.
     bool stepGesture();
     // Ends what a chain or play line left: the finger up, the phone level, the counts cleared.

@@ -157,6 +157,13 @@ void Host::endPlay() {
     tilt(0);
 }
 
+void Host::shakeBowl(double gameTime) {
+    // no chain where the orbs lie: the phone tilted one way, then the other, and they roll
+    ++chainShakes_;
+    tilt(chainShakes_ % 2 ? -1.0 : 1.0);
+    playRestUntil_ = gameTime + kShakeSeconds;
+}
+
 bool Host::chain(const ScriptCommand& c, double gameTime, double wallTime, bool& waiting) {
     waiting = true;
     if (!chainOrbs_.empty()) {
@@ -175,11 +182,7 @@ bool Host::chain(const ScriptCommand& c, double gameTime, double wallTime, bool&
     if (chainShakes_ > 0) tilt(0);
     OrbFoodField* field = findField(engine::Director::getInstance()->getRunningScene());
     if (!field || !touchesArrive() || fingerDown_ || field->isDigesting()) return true;
-    if (startChain()) return true;
-    // no chain where the orbs lie: the phone tilted one way, then the other, and they roll
-    ++chainShakes_;
-    tilt(chainShakes_ % 2 ? -1.0 : 1.0);
-    playRestUntil_ = gameTime + kShakeSeconds;
+    if (!startChain()) shakeBowl(gameTime);
     return true;
 }
 
@@ -233,9 +236,7 @@ bool Host::play(const ScriptCommand& c, double gameTime, double wallTime, bool& 
         if (!field || field->isDigesting()) return true;
         if (startChain()) return true;
         if (chainShakes_ < kShakesBeforeFeeding) {
-            ++chainShakes_;
-            tilt(chainShakes_ % 2 ? -1.0 : 1.0);
-            playRestUntil_ = gameTime + kShakeSeconds;
+            shakeBowl(gameTime);
             return true;
         }
         // nothing left to chain: more food first
